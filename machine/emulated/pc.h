@@ -82,6 +82,9 @@ class Pc {
     // For scripted runs: once no key is queued, a ReadKey with an empty buffer throws
     // std::runtime_error, and so does polling KeyAvailable for longer than pollTicks.
     void FailWhenKeysRunOut(uint64_t pollTicks);
+    // For scripted runs: an advance past tick throws std::runtime_error, so that a program
+    // caught in a wait that never ends fails instead of hanging.
+    void SetTimeLimit(uint64_t tick) { timeLimit_ = tick; }
 
     // The machine interface.
     uint8_t In(uint16_t port);
@@ -130,6 +133,8 @@ class Pc {
     std::multimap<uint64_t, std::function<void()>> events_;
     std::function<void(uint64_t)> frameListener_;
     uint64_t retracesPresented_ = 0;  // retrace starts up to the last presentation
+
+    uint64_t timeLimit_ = UINT64_MAX;
 
     std::deque<QueuedKey> queue_;
     uint64_t keysRunOutLimit_ = 0;   // 0: keys may come from elsewhere (a terminal)
