@@ -50,7 +50,8 @@ class Pc {
     // returns; any exception but ProgramExit passes through.
     int Run(void (*entry)());
 
-    // The machine interface acts on the installed PC (the last installed; none once destroyed).
+    // Makes the machine interface act on this PC (until another is installed or this one is
+    // destroyed), for a front end that runs the program itself; Run does it for the run.
     void Install();
     static Pc* Installed();
 
@@ -110,7 +111,6 @@ class Pc {
     // The log of port writes, off until turned on.
     void LogPorts(bool on) { logPorts_ = on; }
     const std::vector<PortWrite>& PortLog() const { return portLog_; }
-    void ClearPortLog() { portLog_.clear(); }
 
   private:
     struct QueuedKey {
