@@ -42,6 +42,7 @@ int Pc::Run(void (*entry)()) {
 
 void Pc::Install() { installed = this; }
 Pc* Pc::Installed() { return installed; }
+void Pc::Uninstall(Pc* previous) { installed = previous; }
 
 void Pc::At(uint64_t tick, std::function<void()> probe) {
     events_.emplace(tick, std::move(probe));

@@ -54,6 +54,7 @@ class Pc {
     // destroyed), for a front end that runs the program itself; Run does it for the run.
     void Install();
     static Pc* Installed();
+    static void Uninstall(Pc* previous);  // puts back the one that was installed before
 
     VgaAdapter& vga() { return vga_; }
     VideoBios& bios() { return bios_; }
