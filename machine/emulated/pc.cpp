@@ -151,9 +151,18 @@ void Pc::Out(uint16_t port, uint8_t value) {
     vga_.Out(port, value);
 }
 
+bool Pc::TranslatedKeyWaiting() {
+    for (;;) {
+        DeliverKeys();
+        if (!keyboard_.Available()) return false;
+        uint16_t key = keyboard_.Peek();
+        if (Keyboard::Translate(&key)) return true;
+        keyboard_.Take();  // a key that functions 00h and 01h drop
+    }
+}
+
 bool Pc::KeyAvailable() {
-    DeliverKeys();
-    if (keyboard_.Available()) {
+    if (TranslatedKeyWaiting()) {
         keyPoll_.Reset();
         starving_ = false;
         return true;
@@ -161,19 +170,16 @@ bool Pc::KeyAvailable() {
     CheckKeysRunOut();
     // A third empty poll at the same time is a busy-wait on the keyboard: move to the next
     // frame, where the next key can come.
-    if (keyPoll_.Repeated(Now())) {
-        AdvanceToNextFrame();
-        DeliverKeys();
-    }
+    if (keyPoll_.Repeated(Now())) AdvanceToNextFrame();
     keyPoll_.Note(Now());
-    return keyboard_.Available();
+    return TranslatedKeyWaiting();
 }
 
 uint16_t Pc::ReadKey() {
     for (;;) {
-        DeliverKeys();
-        if (keyboard_.Available()) {
+        if (TranslatedKeyWaiting()) {
             uint16_t key = keyboard_.Take();
+            Keyboard::Translate(&key);
             DeliverKeys();
             starving_ = false;
             keyPoll_.Reset();

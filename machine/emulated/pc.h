@@ -92,6 +92,7 @@ class Pc {
     // The machine interface.
     uint8_t In(uint16_t port);
     void Out(uint16_t port, uint8_t value);
+    // INT 16h functions 01h and 00h, with the keys translated as Keyboard::Translate says.
     bool KeyAvailable();
     uint16_t ReadKey();
     void FlushKeys();
@@ -121,6 +122,8 @@ class Pc {
         bool ctrlBreak;
     };
     void DeliverKeys();
+    // Whether the oldest buffered key is one that function 00h gives; drops those it does not.
+    bool TranslatedKeyWaiting();
     void RunDueEvents();
     void PresentFrame();
     void AdvanceToNextFrame();
