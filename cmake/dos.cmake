@@ -80,6 +80,7 @@ endfunction()
 
 if(TARGET display)
   add_dos_program(SMOKE ENTRY ${CMAKE_SOURCE_DIR}/tests/dos/smoke_program.cpp LIBRARIES display)
+  add_dos_program(DELAY ENTRY ${CMAKE_SOURCE_DIR}/bench/dos_delay.cpp LIBRARIES display)
 endif()
 if(TARGET requester_core AND EXISTS ${CMAKE_SOURCE_DIR}/requester/main.cpp)
   set(requester_libraries requester_core display)
