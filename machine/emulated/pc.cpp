@@ -25,6 +25,21 @@ Pc::~Pc() {
     if (installed == this) installed = nullptr;
 }
 
+int Pc::Run(void (*entry)()) {
+    struct Installation {
+        Pc* previous = installed;
+        ~Installation() { installed = previous; }
+    } installation;
+    ZeroProgramData();
+    installed = this;
+    try {
+        entry();
+    } catch (const ProgramExit& exit) {
+        return exit.code;
+    }
+    return 0;
+}
+
 void Pc::Install() { installed = this; }
 Pc* Pc::Installed() { return installed; }
 void Pc::Uninstall(Pc* previous) { installed = previous; }
@@ -68,6 +83,11 @@ void Pc::PresentFrame() {
 }
 
 void Pc::AdvanceTo(uint64_t tick) {
+    if (tick > timeLimit_) {
+        throw std::runtime_error("the program is still waiting at frame " +
+                                 std::to_string(Frame()) + ", after " + Seconds(timeLimit_) +
+                                 " of emulated time");
+    }
     for (;;) {
         RunDueEvents();
         DeliverKeys();
