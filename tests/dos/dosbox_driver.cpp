@@ -384,12 +384,32 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         Clock::time_point zero = Clock::now();
+        // A tool that talks to DOSBox's window fails when DOSBox has just ended: false then.
+        auto tool = [&](const std::vector<std::string>& args) {
+            try {
+                RunTool(args, xEnv, toolLog);
+                return true;
+            } catch (const std::runtime_error&) {
+                if (dosbox.Ended()) return false;
+                throw;
+            }
+        };
         std::string window;
-        std::istringstream windows(RunTool({"xdotool", "search", "--class", "dosbox"}, xEnv, toolLog));
-        while (windows >> window) {
-        }
-        if (window.empty()) throw Failure("no DOSBox window on " + display);
-        RunTool({"xdotool", "mousemove", "--window", window, "10", "10"}, xEnv, toolLog);
+        auto findWindow = [&] {
+            if (!window.empty()) return true;
+            std::string found;
+            try {
+                found = RunTool({"xdotool", "search", "--class", "dosbox"}, xEnv, toolLog);
+            } catch (const std::runtime_error&) {
+                if (dosbox.Ended()) return false;
+                throw;
+            }
+            std::istringstream windows(found);
+            while (windows >> window) {
+            }
+            if (window.empty()) throw Failure("no DOSBox window on " + display);
+            return tool({"xdotool", "mousemove", "--window", window, "10", "10"});
+        };
 
         // Keys and screenshots in the order of their times.
         size_t nextKey = 0, nextShot = 0;
@@ -401,27 +421,24 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
             while (Clock::now() < when && !dosbox.Ended()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            if (dosbox.Ended()) {
-                if (shotFirst) {
-                    throw Failure("the program had ended before the screenshot " +
-                                  shots[nextShot].second);
-                }
-                break;  // the keys left over went nowhere
-            }
             if (Clock::now() >= deadline) throw Failure("keys and screenshots took too long");
+            bool done = !dosbox.Ended() && findWindow();
             if (shotFirst) {
-                RunTool({"import", "-window", window, "png:" + shots[nextShot].second}, xEnv, toolLog);
-                ++nextShot;
+                const std::string path = shots[nextShot++].second;
+                if (done) done = tool({"import", "-window", window, "png:" + path});
+                if (!done) throw Failure("the program had ended before the screenshot " + path);
             } else {
                 std::vector<std::string> args{"xdotool"};
                 args.insert(args.end(), keys[nextKey].names.begin(), keys[nextKey].names.end());
-                RunTool(args, xEnv, toolLog);
                 ++nextKey;
+                if (done) done = tool(args);
             }
+            if (!done) break;  // the keys left over go nowhere
         }
         if (!dosbox.WaitUntil(deadline)) {
-            RunTool({"import", "-window", window, "png:" + (work.Path() / "timeout.png").string()},
-                    xEnv, toolLog);
+            if (findWindow()) {
+                tool({"import", "-window", window, "png:" + (work.Path() / "timeout.png").string()});
+            }
             throw Failure("DOSBox did not end within " + std::to_string(run.timeoutSeconds) +
                           " s; its last screen is timeout.png");
         }
