@@ -231,7 +231,9 @@ std::string Config(const fs::path& cDrive, const fs::path& dDrive) {
            "D:\\RUN.BAT\n";
 }
 
-// Starts Xvfb and gives its display's name once a client can connect. Displays are tried from
+// Starts Xvfb and gives its display's name once a client can connect. -noreset: by default the
+// server resets when its last client leaves, and drops whoever connects meanwhile (DOSBox's
+// video start-up connects, leaves and connects again at once). Displays are tried from
 // one picked by our PID; on a display in use Xvfb ends at once, and the next is tried. The
 // display's lock file names the server that holds it, so a client that connected to another
 // run's Xvfb is not taken for ours. (Xvfb's own -displayfd choice races when many start at once.)
@@ -242,8 +244,9 @@ std::string StartXvfb(Child& xvfb, const fs::path& work) {
         if (fs::exists("/tmp/.X11-unix/X" + number) || fs::exists("/tmp/.X" + number + "-lock")) {
             continue;
         }
-        xvfb.Start({"Xvfb", ":" + number, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-                   log.string());
+        xvfb.Start({"Xvfb", ":" + number, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                    "-noreset"},
+                   {}, log.string());
         Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
         while (!xvfb.Ended() && Clock::now() < deadline) {
             std::istringstream lock(ReadWholeFile("/tmp/.X" + number + "-lock"));
@@ -367,18 +370,12 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
         const fs::path dosboxLog = work.Path() / "dosbox.log";
         const std::vector<std::string> dosboxEnv{"DISPLAY=" + display, "HOME=" + home.string()};
         Child dosbox;
-        // The time line starts when the batch file is about to start the program. Under load
-        // DOSBox's video start-up now and then finds the display refusing it ("Can't init SDL"),
-        // though the display takes other clients before and after; it is started again then.
-        for (int attempt = 1; !fs::exists(dDrive / "STARTED.TXT");) {
-            if (attempt == 1 || dosbox.Ended()) {
-                if (attempt > 1 && (attempt > 3 || ReadWholeFile(dosboxLog).find("Can't init SDL") ==
-                                                       std::string::npos)) {
-                    throw Failure("DOSBox ended before the program started: " +
-                                  ReadWholeFile(dosboxLog));
-                }
-                dosbox.Start(dosboxArgs, dosboxEnv, dosboxLog.string());
-                ++attempt;
+        dosbox.Start(dosboxArgs, dosboxEnv, dosboxLog.string());
+        // The time line starts when the batch file is about to start the program.
+        while (!fs::exists(dDrive / "STARTED.TXT")) {
+            if (dosbox.Ended()) {
+                throw Failure("DOSBox ended before the program started: " +
+                              ReadWholeFile(dosboxLog));
             }
             if (Clock::now() >= deadline) throw Failure("the program did not start in time");
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
