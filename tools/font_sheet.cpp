@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         int left = (code % 16) * cellWidth + 1 + 1;
         int top = (code / 16) * cellHeight + 1 + 1;
         for (int row = 0; row < 16; ++row) {
-            uint8_t bits = romFont8x16[code * 16 + row];
+            uint8_t bits = emulated::romFont8x16[code * 16 + row];
             for (int column = 0; column < 8; ++column) {
                 if (!(bits & (0x80 >> column))) continue;
                 for (int dy = 0; dy < scale; ++dy) {

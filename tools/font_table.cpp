@@ -2,7 +2,7 @@
 // 256 codes in order; ";" starts a comment) into a C++ table of 4096 bytes, one byte a scan
 // line, bit 7 the leftmost pixel.
 //
-//   font_table SOURCE.txt OUTPUT.cpp TABLE_NAME HEADER
+//   font_table SOURCE.txt OUTPUT.cpp NAMESPACE::TABLE_NAME HEADER
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -20,7 +20,7 @@ int Fail(const std::string& source, int line, const std::string& what) {
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::cerr << "usage: font_table SOURCE.txt OUTPUT.cpp TABLE_NAME HEADER\n";
+        std::cerr << "usage: font_table SOURCE.txt OUTPUT.cpp NAMESPACE::TABLE_NAME HEADER\n";
         return 2;
     }
     const std::string source = argv[1];
@@ -65,16 +65,20 @@ int main(int argc, char** argv) {
     }
     if (rowsLeft > 0 || expectedCode != 256) return Fail(source, lineNumber, "needs 256 glyphs");
 
+    const std::string name = argv[3];
+    const size_t colons = name.find("::");
+    if (colons == std::string::npos) return Fail(name, 0, "the table name needs its namespace");
     std::ofstream out(argv[2]);
     out << "// Generated from " << source.substr(source.find_last_of('/') + 1)
         << " by tools/font_table; edit that file.\n";
     out << "#include \"" << argv[4] << "\"\n\n";
-    out << "extern const uint8_t " << argv[3] << "[4096] = {\n";
+    out << "namespace " << name.substr(0, colons) << " {\n\n";
+    out << "extern const uint8_t " << name.substr(colons + 2) << "[4096] = {\n";
     for (size_t i = 0; i < table.size(); ++i) {
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X,", table[i]);
         out << (i % 16 == 0 ? "    " : " ") << byte << (i % 16 == 15 ? "\n" : "");
     }
-    out << "};\n";
+    out << "};\n\n}  // namespace " << name.substr(0, colons) << "\n";
     return out ? 0 : 1;
 }
