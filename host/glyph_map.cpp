@@ -42,12 +42,13 @@ GlyphMap::GlyphMap() {
     for (int code = 0; code < 256; ++code) characters_[code] = GlyphCharacter(uint8_t(code));
 }
 
-void GlyphMap::Update(const uint8_t* font) {
-    if (memcmp(font, font_, sizeof font_) == 0) return;
+bool GlyphMap::Update(const uint8_t* font) {
+    if (memcmp(font, font_, sizeof font_) == 0) return false;
     memcpy(font_, font, sizeof font_);
     for (int code = 0; code < 256; ++code) {
         characters_[code] = GlyphCharacter(uint8_t(NearestRomGlyph(Glyph(font_, code), code)));
     }
+    return true;
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 namespace host {
@@ -36,6 +37,7 @@ void TerminalFrontEnd::CheckSize() {
     }
     tooSmall_ = small;
     writer_.Invalidate();
+    drawn_ = false;
 }
 
 void TerminalFrontEnd::Start() {
@@ -96,7 +98,19 @@ void TerminalFrontEnd::Present(uint64_t frame) {
     const emulated::VgaAdapter& vga = pc_.vga();
     terminal_.SetPromptRow(tooSmall_ ? 0 : vga.cursorRow);
     if (tooSmall_) return;
-    glyphs_.Update(vga.Font());
+    Inputs inputs;
+    memset(&inputs, 0, sizeof inputs);
+    memcpy(inputs.text, vga.TextMemory(), sizeof inputs.text);
+    for (int i = 0; i < 256; ++i) inputs.dac[i] = vga.Dac(uint8_t(i));
+    const uint8_t cursorRegisters[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart,
+                                        vga.cursorEnd};
+    memcpy(inputs.cursor, cursorRegisters, sizeof inputs.cursor);
+    inputs.textBlinkOn = TextBlinkOn(frame);
+    inputs.cursorBlinkOn = CursorBlinkOn(frame);
+    bool fontChanged = glyphs_.Update(vga.Font());
+    if (drawn_ && !fontChanged && memcmp(&inputs, &inputs_, sizeof inputs) == 0) return;
+    inputs_ = inputs;
+    drawn_ = true;
     ResolveScreen(vga, glyphs_, frame, cells_);
     CursorLook cursor;
     cursor.shown = vga.CursorVisible() && CursorBlinkOn(frame) && vga.cursorRow < kRows &&

@@ -30,6 +30,14 @@ public:
     void Finish();
 
 private:
+    // What a frame is drawn from, but the font: when none of it changed, neither did the frame.
+    struct Inputs {
+        uint8_t text[2 * kCells];
+        emulated::Rgb dac[256];
+        uint8_t cursor[4];      // row, column, start and end line
+        bool textBlinkOn, cursorBlinkOn;
+    };
+
     void HandleSignals();
     void CheckSize();
     void Send(const std::string& bytes);
@@ -42,6 +50,8 @@ private:
     KeyDecoder decoder_;
     std::vector<KeyEvent> keys_;
     CellLook cells_[kCells];
+    Inputs inputs_ = {};
+    bool drawn_ = false;
     bool tooSmall_ = false;
     std::chrono::steady_clock::time_point lastInput_;
 };
