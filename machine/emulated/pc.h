@@ -45,10 +45,15 @@ class Pc {
     Pc(const Pc&) = delete;
     Pc& operator=(const Pc&) = delete;
 
-    // The machine interface acts on the installed PC (the last installed; none once destroyed).
+    // Loads and runs a program: zeroes its program data, installs this PC for the run (the one
+    // installed before comes back after) and calls entry. Returns the exit code, 0 when entry
+    // returns; any exception but ProgramExit passes through.
+    int Run(void (*entry)());
+
+    // Makes the machine interface act on this PC (until another is installed or this one is
+    // destroyed), for a front end that runs the program itself; Run does it for the run.
     void Install();
     static Pc* Installed();
-    static void Uninstall(Pc* previous);  // puts back the one that was installed before
 
     VgaAdapter& vga() { return vga_; }
     VideoBios& bios() { return bios_; }
@@ -78,6 +83,9 @@ class Pc {
     // For scripted runs: once no key is queued, a ReadKey with an empty buffer throws
     // std::runtime_error, and so does polling KeyAvailable for longer than pollTicks.
     void FailWhenKeysRunOut(uint64_t pollTicks);
+    // For scripted runs: an advance past tick throws std::runtime_error, so that a program
+    // caught in a wait that never ends fails instead of hanging.
+    void SetTimeLimit(uint64_t tick) { timeLimit_ = tick; }
 
     // The machine interface.
     uint8_t In(uint16_t port);
@@ -103,7 +111,6 @@ class Pc {
     // The log of port writes, off until turned on.
     void LogPorts(bool on) { logPorts_ = on; }
     const std::vector<PortWrite>& PortLog() const { return portLog_; }
-    void ClearPortLog() { portLog_.clear(); }
 
   private:
     struct QueuedKey {
@@ -127,16 +134,31 @@ class Pc {
     std::function<void(uint64_t)> frameListener_;
     uint64_t retracesPresented_ = 0;  // retrace starts up to the last presentation
 
+    uint64_t timeLimit_ = UINT64_MAX;
+
     std::deque<QueuedKey> queue_;
     uint64_t keysRunOutLimit_ = 0;   // 0: keys may come from elsewhere (a terminal)
     bool starving_ = false;
     uint64_t starvingSince_ = 0;
 
-    // A poll repeated at the same time is a busy-wait: the clock moves on to the next change.
-    bool statusRead_ = false;
-    uint64_t statusReadTick_ = 0;
-    bool keyPolledEmpty_ = false;
-    uint64_t keyPollTick_ = 0;
+    // Polls of a port or the keyboard at one time. On hardware time passes between two reads;
+    // here it does not, so the first two reads at one time both see the present, and a third
+    // is a busy-wait that moves the clock on to the next change.
+    struct Poll {
+        bool any = false;
+        uint64_t tick = 0;
+        unsigned count = 0;
+        bool Repeated(uint64_t now) const { return any && tick == now && count >= 2; }
+        void Note(uint64_t now) {
+            if (!any || tick != now) count = 0;
+            any = true;
+            tick = now;
+            ++count;
+        }
+        void Reset() { any = false; }
+    };
+    Poll statusPoll_;
+    Poll keyPoll_;
 
     bool breakFlag_ = false;
     bool interruptsTaken_ = false;
