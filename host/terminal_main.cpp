@@ -29,14 +29,7 @@ int main(int, char** argv) {
 
     terminal.EnterRawMode();
     frontEnd.Start();
-    emulated::ZeroProgramData();
-    pc.Install();
-    int code = 0;
-    try {
-        ProgramEntry();
-    } catch (const emulated::ProgramExit& exit) {
-        code = exit.code;
-    }
+    int code = pc.Run(ProgramEntry);
     frontEnd.Finish();
     return code;
 }
