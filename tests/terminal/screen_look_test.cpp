@@ -61,6 +61,28 @@ TEST(GlyphMap, UserFontGlyphsShowAsTheNearestRomShape) {
     EXPECT_EQ(glyphs.Character(0x41), U'A');
 }
 
+// A font drawn in its own style still shows its text as the same characters: here the ROM's
+// glyphs one dot lower and to the right, and one dot lower with strokes one dot thinner.
+TEST(GlyphMap, FontInAnotherStyleKeepsItsText) {
+    for (bool thinner : {false, true}) {
+        uint8_t font[4096] = {};
+        for (int code = 0; code < 256; ++code) {
+            for (int row = 1; row < 16; ++row) {
+                uint8_t bits = emulated::romFont8x16[code * 16 + row - 1];
+                uint8_t firstOfRun = uint8_t(bits & (bits << 1) & ~(bits >> 1));
+                font[code * 16 + row] = thinner ? uint8_t(bits & ~firstOfRun) : uint8_t(bits >> 1);
+            }
+        }
+        GlyphMap glyphs;
+        glyphs.Update(font);
+        std::string wrong;
+        for (int code = 0x21; code < 0x7F; ++code) {
+            if (glyphs.Character(uint8_t(code)) != char32_t(code)) wrong += char(code);
+        }
+        EXPECT_EQ(wrong, "") << (thinner ? "thinner" : "shifted");
+    }
+}
+
 TEST(ScreenLook, DacComponentsScaleToEightBits) {
     const struct {
         uint8_t six, eight;
