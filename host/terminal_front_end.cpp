@@ -14,8 +14,9 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc, ColourDepth depth)
-    : terminal_(terminal), pc_(pc), writer_(depth) {}
+TerminalFrontEnd::TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc,
+                                   const emulated::RealClock& clock, ColourDepth depth)
+    : terminal_(terminal), pc_(pc), clock_(clock), writer_(depth) {}
 
 void TerminalFrontEnd::Send(const std::string& bytes) {
     // A terminal that takes no more output is gone: end as on a hang-up.
@@ -70,8 +71,18 @@ void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
             decoder_.Timeout(keys_);
             Deliver();
         }
+        Clock::time_point retrace =
+            clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(presented_ + 1));
+        if (now >= retrace) {
+            uint64_t frame = presented_ + 1;
+            while (clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame + 1)) <= now) {
+                ++frame;
+            }
+            Present(frame);
+            continue;
+        }
         if (now >= deadline) return;
-        Clock::time_point until = deadline;
+        Clock::time_point until = deadline < retrace ? deadline : retrace;
         if (decoder_.Pending() && lastInput_ + escTimeout < until) until = lastInput_ + escTimeout;
         auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
         if (wait < 0) wait = 0;
@@ -95,6 +106,7 @@ void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
 
 void TerminalFrontEnd::Present(uint64_t frame) {
     HandleSignals();
+    presented_ = frame;
     const emulated::VgaAdapter& vga = pc_.vga();
     terminal_.SetPromptRow(tooSmall_ ? 0 : vga.cursorRow);
     if (tooSmall_) return;

@@ -12,17 +12,21 @@
 #include "host/key_decoder.h"
 #include "host/screen_look.h"
 #include "host/terminal.h"
+#include "machine/emulated/clock.h"
 #include "machine/emulated/pc.h"
 
 namespace host {
 
 class TerminalFrontEnd {
 public:
-    TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc, ColourDepth depth);
+    // clock: the PC's real clock, whose waits this front end spends.
+    TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc, const emulated::RealClock& clock,
+                     ColourDepth depth);
 
     // Clears the terminal and draws the screen as it is.
     void Start();
-    // The real clock's waiter: reads and decodes input until the deadline.
+    // The real clock's waiter: reads and decodes input until the deadline, and draws the
+    // frames whose retraces start meanwhile (a long delay still shows blinking and resizes).
     void WaitUntil(std::chrono::steady_clock::time_point deadline);
     // The frame listener: draws what changed since the last frame.
     void Present(uint64_t frame);
@@ -45,6 +49,7 @@ private:
 
     Terminal& terminal_;
     emulated::Pc& pc_;
+    const emulated::RealClock& clock_;
     AnsiWriter writer_;
     GlyphMap glyphs_;
     KeyDecoder decoder_;
@@ -52,6 +57,7 @@ private:
     CellLook cells_[kCells];
     Inputs inputs_ = {};
     bool drawn_ = false;
+    uint64_t presented_ = 0;    // the last frame presented
     bool tooSmall_ = false;
     std::chrono::steady_clock::time_point lastInput_;
 };

@@ -22,8 +22,8 @@ int main(int, char** argv) {
     auto clock = std::make_unique<emulated::RealClock>();
     emulated::RealClock* realClock = clock.get();
     emulated::Pc pc(std::move(clock), std::filesystem::current_path().string());
-    host::TerminalFrontEnd frontEnd(
-        terminal, pc, host::ColourDepthOf(getenv("COLORTERM"), getenv("TERM")));
+    host::TerminalFrontEnd frontEnd(terminal, pc, *realClock,
+                                    host::ColourDepthOf(getenv("COLORTERM"), getenv("TERM")));
     realClock->SetWaiter([&](auto deadline) { frontEnd.WaitUntil(deadline); });
     pc.SetFrameListener([&](uint64_t frame) { frontEnd.Present(frame); });
 
