@@ -32,6 +32,7 @@ int Pc::Run(void (*entry)()) {
     } installation;
     ZeroProgramData();
     installed = this;
+    lastInput_ = Now();
     try {
         entry();
     } catch (const ProgramExit& exit) {
@@ -42,6 +43,7 @@ int Pc::Run(void (*entry)()) {
 
 void Pc::Install() { installed = this; }
 Pc* Pc::Installed() { return installed; }
+void Pc::Uninstall(Pc* previous) { installed = previous; }
 
 void Pc::At(uint64_t tick, std::function<void()> probe) {
     events_.emplace(tick, std::move(probe));
@@ -68,6 +70,7 @@ void Pc::DeliverKeys() {
             break;
         }
         queue_.pop_front();
+        lastInput_ = Now();
     }
 }
 
@@ -82,10 +85,10 @@ void Pc::PresentFrame() {
 }
 
 void Pc::AdvanceTo(uint64_t tick) {
-    if (tick > timeLimit_) {
+    if (idleLimit_ != 0 && tick > lastInput_ + idleLimit_) {
         throw std::runtime_error("the program is still waiting at frame " +
-                                 std::to_string(Frame()) + ", after " + Seconds(timeLimit_) +
-                                 " of emulated time");
+                                 std::to_string(Frame()) + ", " + Seconds(idleLimit_) +
+                                 " after its last key came in");
     }
     for (;;) {
         RunDueEvents();

@@ -54,6 +54,7 @@ class Pc {
     // destroyed), for a front end that runs the program itself; Run does it for the run.
     void Install();
     static Pc* Installed();
+    static void Uninstall(Pc* previous);  // puts back the one that was installed before
 
     VgaAdapter& vga() { return vga_; }
     VideoBios& bios() { return bios_; }
@@ -83,9 +84,10 @@ class Pc {
     // For scripted runs: once no key is queued, a ReadKey with an empty buffer throws
     // std::runtime_error, and so does polling KeyAvailable for longer than pollTicks.
     void FailWhenKeysRunOut(uint64_t pollTicks);
-    // For scripted runs: an advance past tick throws std::runtime_error, so that a program
-    // caught in a wait that never ends fails instead of hanging.
-    void SetTimeLimit(uint64_t tick) { timeLimit_ = tick; }
+    // For scripted runs: an advance to more than ticks after the run's start or the last key
+    // that came in throws std::runtime_error, so that a program caught in a wait that never
+    // ends fails instead of hanging.
+    void SetIdleLimit(uint64_t ticks) { idleLimit_ = ticks; }
 
     // The machine interface.
     uint8_t In(uint16_t port);
@@ -134,7 +136,8 @@ class Pc {
     std::function<void(uint64_t)> frameListener_;
     uint64_t retracesPresented_ = 0;  // retrace starts up to the last presentation
 
-    uint64_t timeLimit_ = UINT64_MAX;
+    uint64_t idleLimit_ = 0;     // 0: none
+    uint64_t lastInput_ = 0;     // the run's start or the last key's arrival
 
     std::deque<QueuedKey> queue_;
     uint64_t keysRunOutLimit_ = 0;   // 0: keys may come from elsewhere (a terminal)

@@ -61,10 +61,14 @@ void WaitForARetraceThatNeverEnds() {
     for (;;) machine::In(0x3DA);
 }
 
-TEST(Session, AWaitThatNeverEndsFailsAfterAnHour) {
+TEST(Session, AWaitThatNeverEndsFailsAnHourAfterTheLastKey) {
     Session session;
+    session.SetKeys("@100000 Esc");
+    session.pc().keyboard().Push(0x1C0D);  // before the run: not counted as coming in
     EXPECT_THROW(session.Run(WaitForARetraceThatNeverEnds), std::runtime_error);
-    EXPECT_NEAR(double(session.pc().Now()) / emulated::kTicksPerSecond, 3600, 0.1);
+    double hour = 3600.0 * emulated::kTicksPerSecond;
+    EXPECT_NEAR(double(session.pc().Now()), 100000.0 * emulated::kTicksPerFrame + hour,
+                emulated::kTicksPerFrame);
 }
 
 void PollForever() {
