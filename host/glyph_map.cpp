@@ -15,6 +15,7 @@ constexpr int kFar = 6;    // the distance counted for a dot with nothing near i
 struct DistanceMap {
     uint8_t distance[16][8];
     int lit = 0;
+    uint8_t litDots[128];    // row * 8 + column of each lit dot
 };
 
 bool Lit(const uint8_t* glyph, int row, int column) { return glyph[row] & (0x80 >> column); }
@@ -25,7 +26,7 @@ DistanceMap MapOf(const uint8_t* glyph) {
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 8; ++x) {
             bool lit = Lit(glyph, y, x);
-            map.lit += lit;
+            if (lit) map.litDots[map.lit++] = uint8_t(y * 8 + x);
             int d = lit ? 0 : kFar;
             if (y > 0 && map.distance[y - 1][x] + 1 < d) d = map.distance[y - 1][x] + 1;
             if (x > 0 && map.distance[y][x - 1] + 1 < d) d = map.distance[y][x - 1] + 1;
@@ -46,15 +47,12 @@ DistanceMap MapOf(const uint8_t* glyph) {
 // How unlike two glyphs are: each lit dot of one counts its distance to the other's nearest
 // lit dot, both ways. Thicker or thinner strokes and a shift by a dot cost little; a missing or
 // extra stroke costs much.
-int Unlikeness(const uint8_t* a, const DistanceMap& aMap, const uint8_t* b,
-               const DistanceMap& bMap) {
+int Unlikeness(const DistanceMap& a, const DistanceMap& b) {
+    const uint8_t* aDistance = &a.distance[0][0];
+    const uint8_t* bDistance = &b.distance[0][0];
     int sum = 0;
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            if (Lit(a, y, x)) sum += bMap.distance[y][x];
-            if (Lit(b, y, x)) sum += aMap.distance[y][x];
-        }
-    }
+    for (int i = 0; i < a.lit; ++i) sum += bDistance[a.litDots[i]];
+    for (int i = 0; i < b.lit; ++i) sum += aDistance[b.litDots[i]];
     return sum;
 }
 
@@ -76,7 +74,6 @@ const DistanceMap* RomMaps() {
 // the others, ties go to the first of ASCII, the letters, line and block characters, and then
 // the pictures of 01h-1Fh. A blank glyph is a space.
 int NearestRomGlyph(const uint8_t* glyph, int code) {
-    const uint8_t* rom = emulated::romFont8x16;
     const DistanceMap* romMaps = RomMaps();
     DistanceMap map = MapOf(glyph);
     if (map.lit == 0) return 0x20;
@@ -85,14 +82,14 @@ int NearestRomGlyph(const uint8_t* glyph, int code) {
     for (int i = 0x20; i < 0x20 + 0xFF - 1; ++i) {
         int candidate = i <= 0xFE ? i : i - 0xFE;   // 20h-FEh, then 01h-1Fh
         if (romMaps[candidate].lit == 0) continue;
-        int unlikeness = Unlikeness(glyph, map, Glyph(rom, candidate), romMaps[candidate]);
+        int unlikeness = Unlikeness(map, romMaps[candidate]);
         if (best < 0 || unlikeness < bestUnlikeness) {
             best = candidate;
             bestUnlikeness = unlikeness;
         }
     }
     if (romMaps[code].lit == 0) return best;
-    int own = Unlikeness(glyph, map, Glyph(rom, code), romMaps[code]);
+    int own = Unlikeness(map, romMaps[code]);
     bool near = own < map.lit + romMaps[code].lit;
     if (own * 10 <= bestUnlikeness * 22 || (near && own <= bestUnlikeness * 4)) return code;
     return best;
