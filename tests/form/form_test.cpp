@@ -87,8 +87,7 @@ const LapCase lapCases[] = {
      With({}, [](AnswerSet& s) { s.extras = {0, 0, 1}; })},
     {"EscOnTheLastInfoLine", fiveFields + "Space Enter Down Space Enter " + Type("a") +
                                  "\"1\" Enter Enter Enter Enter Enter Enter Enter \"8\" Esc",
-     With({}, [](AnswerSet& s) {
-         s = FirstLap();
+     With(FirstLap(), [](AnswerSet& s) {
          s.kinds = {1, 0, 0};
          s.extras = {0, 1, 0};
          s.info = {"1", "", "", "", "", "", "", "8"};

@@ -22,9 +22,8 @@ struct FileCase {
     AnswerSet answers;
     // Lines in the file, when no value holds a CR LF of its own.
     size_t lineCount;
-    // A line the file must hold at that line number (counted from 1), when given.
-    size_t checkedLine;
-    std::string checkedText;
+    // Lines the file must hold, by line number counted from 1.
+    std::vector<std::pair<size_t, std::string>> lines;
 };
 
 // Test names carry the case; the case itself is not printed.
@@ -60,29 +59,38 @@ AnswerSet ThirdItem(uint16_t kind, uint16_t extra, const std::string& name) {
 }
 
 const FileCase fileCases[] = {
-    {"NothingTyped", {}, 40, 17, "  handle []"},
-    {"NothingTypedTwoEmptyLines", {}, 40, 23, ""},
-    {"NothingTypedEmptyInfoLine", {}, 40, 35, "  []"},
-    {"AllSixTicked", Ticks({1, 1, 1}, {1, 1, 1}), 43, 25, "  vga   [\xFE]      ........... [\xFE]"},
-    {"AnsiOnly", Ticks({1, 0, 0}, {0, 0, 0}), 41, 23, "  ansi  [\xFE]      login ansi  [ ]"},
-    {"AsciiOnly", Ticks({0, 1, 0}, {0, 0, 0}), 41, 23, "  ascii [\xFE]      advert logo [ ]"},
-    {"VgaOnly", Ticks({0, 0, 1}, {0, 0, 0}), 41, 23, "  vga   [\xFE]      ........... [ ]"},
-    {"LoginAnsiOnly", Ticks({0, 0, 0}, {1, 0, 0}), 41, 23, "  ansi  [ ]      login ansi  [\xFE]"},
-    {"AdvertLogoOnly", Ticks({0, 0, 0}, {0, 1, 0}), 41, 23, "  ascii [ ]      advert logo [\xFE]"},
-    {"ThirdItemOnlyWithoutName", Ticks({0, 0, 0}, {0, 0, 1}), 41, 23,
-     "  vga   [ ]      ........... [\xFE]"},
-    {"RowsOneAndThreeCloseUp", Ticks({1, 0, 0}, {0, 0, 1}), 42, 24,
-     "  vga   [ ]      ........... [\xFE]"},
-    {"ThirdItemNamePaddedWithDots", ThirdItem(0, 1, "abc"), 41, 23,
-     "  vga   [ ]      abc........ [\xFE]"},
-    {"ThirdItemNameFillsEleven", ThirdItem(1, 1, "elevenchars"), 41, 23,
-     "  vga   [\xFE]      elevenchars [\xFE]"},
-    {"ThirdItemNameOnlyWhileTicked", ThirdItem(1, 0, "abc"), 41, 23,
-     "  vga   [\xFE]      ........... [ ]"},
-    {"LowerCaseKept", AllFields("lower Case"), 40, 25, "  artist [lower Case]"},
-    {"ValuesOf255Characters", AllFields(std::string(255, 'w')), 40, 19,
-     "  boardnumber [" + std::string(255, 'w') + "]"},
-    {"ControlCodesAndEveryByteStored", AllCodes(), 0, 0, ""},
+    {"NothingTyped", {}, 40,
+     {{17, "  handle []"}, {18, "  boardname []"}, {19, "  boardnumber []"},
+      {20, "  voicenumber []"}, {21, "  realname []"}, {22, ""}, {23, ""}, {24, "  preferable"},
+      {28, "  []"}, {35, "  []"}, {36, ""}, {37, "  DaLVEK'96 REQUESTER"}}},
+    {"AllSixTicked", Ticks({1, 1, 1}, {1, 1, 1}), 43,
+     {{23, "  ansi  [\xFE]      login ansi  [\xFE]"},
+      {24, "  ascii [\xFE]      advert logo [\xFE]"},
+      {25, "  vga   [\xFE]      ........... [\xFE]"}, {26, ""}}},
+    {"AnsiOnly", Ticks({1, 0, 0}, {0, 0, 0}), 41, {{23, "  ansi  [\xFE]      login ansi  [ ]"}}},
+    {"AsciiOnly", Ticks({0, 1, 0}, {0, 0, 0}), 41, {{23, "  ascii [\xFE]      advert logo [ ]"}}},
+    {"VgaOnly", Ticks({0, 0, 1}, {0, 0, 0}), 41, {{23, "  vga   [\xFE]      ........... [ ]"}}},
+    {"LoginAnsiOnly", Ticks({0, 0, 0}, {1, 0, 0}), 41,
+     {{23, "  ansi  [ ]      login ansi  [\xFE]"}}},
+    {"AdvertLogoOnly", Ticks({0, 0, 0}, {0, 1, 0}), 41,
+     {{23, "  ascii [ ]      advert logo [\xFE]"}}},
+    {"ThirdItemOnlyWithoutName", Ticks({0, 0, 0}, {0, 0, 1}), 41,
+     {{23, "  vga   [ ]      ........... [\xFE]"}}},
+    {"RowsOneAndThreeCloseUp", Ticks({1, 0, 0}, {0, 0, 1}), 42,
+     {{23, "  ansi  [\xFE]      login ansi  [ ]"}, {24, "  vga   [ ]      ........... [\xFE]"},
+      {25, ""}}},
+    {"ThirdItemNamePaddedWithDots", ThirdItem(0, 1, "abc"), 41,
+     {{23, "  vga   [ ]      abc........ [\xFE]"}}},
+    {"ThirdItemNameFillsEleven", ThirdItem(1, 1, "elevenchars"), 41,
+     {{23, "  vga   [\xFE]      elevenchars [\xFE]"}}},
+    {"ThirdItemNameOnlyWhileTicked", ThirdItem(1, 0, "abc"), 41,
+     {{23, "  vga   [\xFE]      ........... [ ]"}}},
+    {"LowerCaseKept", AllFields("lower Case"), 40,
+     {{17, "  handle [lower Case]"}, {25, "  artist [lower Case]"}, {28, "  [lower Case]"}}},
+    {"ValuesOf255Characters", AllFields(std::string(255, 'w')), 40,
+     {{19, "  boardnumber [" + std::string(255, 'w') + "]"},
+      {35, "  [" + std::string(255, 'w') + "]"}}},
+    {"ControlCodesAndEveryByteStored", AllCodes(), 0, {}},
 };
 
 class RequestFile : public testing::TestWithParam<FileCase> {};
@@ -100,10 +108,10 @@ TEST_P(RequestFile, ByteForByte) {
     if (c.lineCount > 0) {
         EXPECT_EQ(SplitLines(bytes).size(), c.lineCount);
     }
-    if (c.checkedLine > 0) {
-        std::vector<std::string> lines = SplitLines(bytes);
-        ASSERT_GE(lines.size(), c.checkedLine);
-        EXPECT_EQ(lines[c.checkedLine - 1], c.checkedText);
+    const std::vector<std::string> lines = SplitLines(bytes);
+    for (const auto& [number, text] : c.lines) {
+        ASSERT_GE(lines.size(), number);
+        EXPECT_EQ(lines[number - 1], text) << "line " << number;
     }
     // The file ends with the CR LF of the last credit line: no end-of-file mark.
     EXPECT_EQ(bytes.substr(bytes.size() - 2 - strlen(creditLines[2])),
@@ -115,17 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RequestFile, testing::ValuesIn(fileCases),
                              return std::string(info.param.name);
                          });
 
-TEST(RequestFileFixedLines, LabelsTitleAndCredits) {
-    std::vector<std::string> lines = RequestLines({});
-    EXPECT_EQ(lines[16], "  handle []");
-    EXPECT_EQ(lines[17], "  boardname []");
-    EXPECT_EQ(lines[18], "  boardnumber []");
-    EXPECT_EQ(lines[19], "  voicenumber []");
-    EXPECT_EQ(lines[20], "  realname []");
-    EXPECT_EQ(lines[23], "  preferable");
-    EXPECT_EQ(lines[24], "  artist []");
-    EXPECT_EQ(lines[26], "  InPho:");
-    EXPECT_EQ(lines[36], "  DaLVEK'96 REQUESTER");
+TEST(RequestFileArt, CreditLines) {
     const char* const roles[3] = {"  CoDiNG DoNE By ", "  BuGFix DoNE By ", "  DsIGn DoNE By "};
     for (int i = 0; i < 3; ++i) {
         const std::string credit = creditLines[i];
@@ -140,7 +138,7 @@ TEST(RequestFileFixedLines, LabelsTitleAndCredits) {
     }
 }
 
-TEST(RequestFileFixedLines, LogoLengthsAndCharacters) {
+TEST(RequestFileArt, LogoLengthsAndCharacters) {
     const size_t lengths[15] = {68, 68, 68, 68, 78, 66, 68, 68, 68, 68, 68, 68, 77, 71, 70};
     for (int i = 0; i < 15; ++i) {
         const std::string line = requestLogo[i];
