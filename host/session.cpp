@@ -35,7 +35,8 @@ Session::~Session() {
     // Tests make files and folders read-only; give them back their write bits to remove them.
     for (auto it = fs::recursive_directory_iterator(directory_, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+        std::error_code ignored;
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
     fs::permissions(directory_, fs::perms::owner_all, fs::perm_options::add, error);
     fs::remove_all(directory_, error);
@@ -51,20 +52,7 @@ void Session::AtFrame(uint64_t frame, std::function<void()> probe) {
     pc_.At(emulated::VgaAdapter::RetraceStartOfFrame(frame), std::move(probe));
 }
 
-int Session::Run(void (*entry)()) {
-    struct Installation {
-        emulated::Pc* previous = emulated::Pc::Installed();
-        ~Installation() { emulated::Pc::Uninstall(previous); }
-    } installation;
-    emulated::ZeroProgramData();
-    pc_.Install();
-    try {
-        entry();
-    } catch (const emulated::ProgramExit& exit) {
-        return exit.code;
-    }
-    return 0;
-}
+int Session::Run(void (*entry)()) { return pc_.Run(entry); }
 
 std::string Session::ReadFile(const std::string& name) const {
     std::ifstream file(directory_ + "/" + name, std::ios::binary);

@@ -25,9 +25,23 @@ Pc::~Pc() {
     if (installed == this) installed = nullptr;
 }
 
+int Pc::Run(void (*entry)()) {
+    struct Installation {
+        Pc* previous = installed;
+        ~Installation() { installed = previous; }
+    } installation;
+    ZeroProgramData();
+    installed = this;
+    try {
+        entry();
+    } catch (const ProgramExit& exit) {
+        return exit.code;
+    }
+    return 0;
+}
+
 void Pc::Install() { installed = this; }
 Pc* Pc::Installed() { return installed; }
-void Pc::Uninstall(Pc* previous) { installed = previous; }
 
 void Pc::At(uint64_t tick, std::function<void()> probe) {
     events_.emplace(tick, std::move(probe));

@@ -45,10 +45,14 @@ class Pc {
     Pc(const Pc&) = delete;
     Pc& operator=(const Pc&) = delete;
 
+    // Loads and runs a program: zeroes its program data, installs this PC for the run (the one
+    // installed before comes back after) and calls entry. Returns the exit code, 0 when entry
+    // returns; any exception but ProgramExit passes through.
+    int Run(void (*entry)());
+
     // The machine interface acts on the installed PC (the last installed; none once destroyed).
     void Install();
     static Pc* Installed();
-    static void Uninstall(Pc* previous);  // puts back the one that was installed before
 
     VgaAdapter& vga() { return vga_; }
     VideoBios& bios() { return bios_; }
