@@ -16,6 +16,14 @@
 namespace {
 
 constexpr int keys = 116;  // five seconds' worth
+double seconds = 0;
+
+void TimedForm() {
+    StartConsole();
+    const auto start = std::chrono::steady_clock::now();
+    RunForm();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 }  // namespace
 
@@ -26,21 +34,13 @@ int main() {
         perror("mkdtemp");
         return 1;
     }
-    double seconds = 0;
     {
         emulated::Pc pc(std::make_unique<emulated::RealClock>(), directory);
-        emulated::Pc* previous = emulated::Pc::Installed();
-        emulated::ZeroProgramData();
-        pc.Install();
         // All keys are typed at once: the buffer holds what the form has not taken yet. They go
         // to the handle field, which ignores what does not fit but still waits a step for each.
         for (int i = 0; i + 1 < keys; ++i) pc.QueueKey(1, 0x2D78);  // "x"
         pc.QueueKey(1, 0x011B);                                      // Esc
-        StartConsole();
-        const auto start = std::chrono::steady_clock::now();
-        RunForm();
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        emulated::Pc::Uninstall(previous);
+        pc.Run(TimedForm);
     }
     std::filesystem::remove_all(directory);
     printf("form: %d keys in %.2f s on the real clock: %.1f keys per second\n", keys, seconds,

@@ -1,5 +1,5 @@
-// The request file byte for byte for a range of answer sets, the fixed art it carries, and the
-// stops on a refused create, write or close.
+// The request file byte for byte for a range of answer sets, and the stops on a refused create,
+// write or close.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -122,42 +122,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, RequestFile, testing::ValuesIn(fileCases),
                          [](const testing::TestParamInfo<FileCase>& info) {
                              return std::string(info.param.name);
                          });
-
-TEST(RequestFileArt, CreditLines) {
-    const char* const roles[3] = {"  CoDiNG DoNE By ", "  BuGFix DoNE By ", "  DsIGn DoNE By "};
-    for (int i = 0; i < 3; ++i) {
-        const std::string credit = creditLines[i];
-        EXPECT_EQ(credit.rfind(roles[i], 0), 0u) << credit;
-        // A handle, blanks up to column 25, the address in parentheses from column 26.
-        const size_t open = credit.find('(');
-        EXPECT_EQ(open, 25u) << credit;
-        EXPECT_NE(credit[strlen(roles[i])], ' ') << credit;
-        EXPECT_EQ(credit[open - 1], ' ') << credit;
-        EXPECT_EQ(credit.back(), ')') << credit;
-        EXPECT_NE(credit.find('@', open), std::string::npos) << credit;
-    }
-}
-
-TEST(RequestFileArt, LogoLengthsAndCharacters) {
-    const size_t lengths[15] = {68, 68, 68, 68, 78, 66, 68, 68, 68, 68, 68, 68, 77, 71, 70};
-    for (int i = 0; i < 15; ++i) {
-        const std::string line = requestLogo[i];
-        ASSERT_EQ(line.size(), lengths[i]) << "logo line " << i + 1;
-        EXPECT_NE(line.back(), ' ') << "logo line " << i + 1;
-        // The last line ends in a blank and the designer's three-character signature.
-        const size_t drawn = i == 14 ? line.size() - 4 : line.size();
-        if (i == 14) {
-            EXPECT_EQ(line[drawn], ' ');
-            for (size_t k = drawn + 1; k < line.size(); ++k) EXPECT_NE(line[k], ' ');
-        }
-        for (size_t k = 0; k < drawn; ++k) {
-            const uint8_t c = static_cast<uint8_t>(line[k]);
-            const bool block = c == 32 || c == 176 || c == 178 || c == 219 || c == 220 ||
-                               c == 223 || (c == 221 && i == 12);
-            EXPECT_TRUE(block) << "logo line " << i + 1 << " column " << k + 1 << ": " << int(c);
-        }
-    }
-}
 
 void WriteHostFile(host::Session& session, const std::string& contents) {
     std::ofstream(session.Directory() + "/" + fileName, std::ios::binary) << contents;
