@@ -70,6 +70,8 @@ struct BreakCase {
     void (*entry)();
 };
 
+void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
+
 class CtrlBreakTest : public testing::TestWithParam<BreakCase> {};
 
 TEST_P(CtrlBreakTest, EmptiesTheKeyboardWritesCaretCAndExitsWith255) {

@@ -16,6 +16,10 @@ struct MoveCase {
     Position expected;  // from (10, 5)
 };
 
+void PrintTo(const MoveCase& c, std::ostream* out) {
+    *out << "MoveCursor(" << c.column << ", " << c.row << ")";
+}
+
 const MoveCase* moveCase;
 PROGRAM_DATA uint8_t reportedColumn;
 PROGRAM_DATA uint8_t reportedRow;
@@ -62,6 +66,14 @@ struct ColourCase {
     std::vector<ColourCall> calls;
     uint8_t expected;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* out) {
+    *out << "from " << std::hex << int(c.starting) << std::dec;
+    for (const ColourCall& call : c.calls) {
+        *out << (call.which == 'f' ? ", SetTextColor(" : ", SetTextBackground(") << int(call.value)
+             << ")";
+    }
+}
 
 const ColourCase* colourCase;
 

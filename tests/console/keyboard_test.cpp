@@ -17,6 +17,8 @@ struct KeyCase {
     std::vector<uint8_t> expected;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
 const KeyCase* keyCase;
 PROGRAM_DATA uint8_t codesRead[8];
 

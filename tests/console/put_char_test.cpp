@@ -22,6 +22,8 @@ struct PutCase {
     unsigned beeps;
 };
 
+void PrintTo(const PutCase& c, std::ostream* out) { *out << c.name; }
+
 const PutCase* putCase;
 
 void PutOneCharacter() {

@@ -27,6 +27,10 @@ struct ModeCase {
     bool switched;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << "mode " << std::hex << int(c.mode);
+}
+
 class StartModeTest : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(StartModeTest, SetsMode3OnlyOutOfAGraphicsMode) {
@@ -63,6 +67,10 @@ struct ColourCase {
     uint8_t underCursor;
     uint8_t starting;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* out) {
+    *out << "attribute " << std::hex << int(c.underCursor);
+}
 
 class StartingColoursTest : public testing::TestWithParam<ColourCase> {};
 

@@ -95,6 +95,8 @@ struct IoCase {
     std::string onDisk;  // or "-" for no file
 };
 
+void PrintTo(const IoCase& c, std::ostream* out) { *out << c.name; }
+
 const IoCase* ioCase;
 
 std::string Letters(int count) {
@@ -168,6 +170,8 @@ void WriteOnAfterAFailureThenCheck() {
     WriteText(file, "more text that would fill the next buffer");
     EndLine(file);
     CloseTextFile(file);
+    TextFile other = {};
+    CreateTextFile(other, "OTHER.TXT");
     CheckIo();
     EndProgram(0);
 }
@@ -178,6 +182,7 @@ TEST(IoError, LaterOperationsDoNothingUntilTheCheck) {
     EXPECT_EQ(session.Run(WriteOnAfterAFailureThenCheck), 5);
     EXPECT_EQ(session.Output(), "Runtime error 005 at 0040:0000.\r\n");
     EXPECT_EQ(session.ReadFile("ERR.TXT"), "") << "no later write reached the disk";
+    EXPECT_FALSE(std::filesystem::exists(session.Directory() + "/OTHER.TXT"));
 }
 
 }  // namespace
