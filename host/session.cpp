@@ -14,6 +14,8 @@ namespace {
 // How long a program may poll for a key once the script is spent: long enough for any pause of
 // the programs, short enough that a forgotten key fails the test in well under a second.
 constexpr uint64_t kKeyPollLimit = 10 * 60 * emulated::kTicksPerSecond;
+// No run of the programs comes near an hour; a wait that never ends does.
+constexpr uint64_t kTimeLimit = 60 * 60 * emulated::kTicksPerSecond;
 
 std::string MakeDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "dalvek-pc-XXXXXX").string();
@@ -27,6 +29,7 @@ Session::Session()
     : directory_(MakeDirectory()),
       pc_(std::make_unique<emulated::VirtualClock>(), directory_) {
     pc_.FailWhenKeysRunOut(kKeyPollLimit);
+    pc_.SetTimeLimit(kTimeLimit);
 }
 
 Session::~Session() {

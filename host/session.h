@@ -33,7 +33,7 @@ class Session {
 
     // Zeroes the program data, installs the PC and runs entry to its end. Returns the exit code
     // (0 when entry returns). Throws std::runtime_error when the program waits for a key that
-    // the script can no longer give.
+    // the script can no longer give, or is still waiting after an hour of emulated time.
     int Run(void (*entry)());
 
     const std::string& Output() const { return pc_.Output(); }

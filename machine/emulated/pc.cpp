@@ -82,6 +82,11 @@ void Pc::PresentFrame() {
 }
 
 void Pc::AdvanceTo(uint64_t tick) {
+    if (tick > timeLimit_) {
+        throw std::runtime_error("the program is still waiting at frame " +
+                                 std::to_string(Frame()) + ", after " + Seconds(timeLimit_) +
+                                 " of emulated time");
+    }
     for (;;) {
         RunDueEvents();
         DeliverKeys();

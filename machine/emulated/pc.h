@@ -50,7 +50,8 @@ class Pc {
     // returns; any exception but ProgramExit passes through.
     int Run(void (*entry)());
 
-    // The machine interface acts on the installed PC (the last installed; none once destroyed).
+    // Makes the machine interface act on this PC (until another is installed or this one is
+    // destroyed), for a front end that runs the program itself; Run does it for the run.
     void Install();
     static Pc* Installed();
 
@@ -82,6 +83,9 @@ class Pc {
     // For scripted runs: once no key is queued, a ReadKey with an empty buffer throws
     // std::runtime_error, and so does polling KeyAvailable for longer than pollTicks.
     void FailWhenKeysRunOut(uint64_t pollTicks);
+    // For scripted runs: an advance past tick throws std::runtime_error, so that a program
+    // caught in a wait that never ends fails instead of hanging.
+    void SetTimeLimit(uint64_t tick) { timeLimit_ = tick; }
 
     // The machine interface.
     uint8_t In(uint16_t port);
@@ -107,7 +111,6 @@ class Pc {
     // The log of port writes, off until turned on.
     void LogPorts(bool on) { logPorts_ = on; }
     const std::vector<PortWrite>& PortLog() const { return portLog_; }
-    void ClearPortLog() { portLog_.clear(); }
 
   private:
     struct QueuedKey {
@@ -130,6 +133,8 @@ class Pc {
     std::multimap<uint64_t, std::function<void()>> events_;
     std::function<void(uint64_t)> frameListener_;
     uint64_t retracesPresented_ = 0;  // retrace starts up to the last presentation
+
+    uint64_t timeLimit_ = UINT64_MAX;
 
     std::deque<QueuedKey> queue_;
     uint64_t keysRunOutLimit_ = 0;   // 0: keys may come from elsewhere (a terminal)

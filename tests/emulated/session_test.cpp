@@ -57,6 +57,16 @@ TEST(Session, KeyReadAfterTheScriptIsSpentFailsAtOnce) {
     EXPECT_EQ(emulated::Pc::Installed(), nullptr);
 }
 
+void WaitForARetraceThatNeverEnds() {
+    for (;;) machine::In(0x3DA);
+}
+
+TEST(Session, AWaitThatNeverEndsFailsAfterAnHour) {
+    Session session;
+    EXPECT_THROW(session.Run(WaitForARetraceThatNeverEnds), std::runtime_error);
+    EXPECT_NEAR(double(session.pc().Now()) / emulated::kTicksPerSecond, 3600, 0.1);
+}
+
 void PollForever() {
     while (!machine::KeyAvailable()) {
     }
