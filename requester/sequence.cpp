@@ -32,7 +32,7 @@ void ShowIntro() {
     ShowCellImage(introScreen, kFullScreenBytes);
     FadeIn();
     pulseRising = 1;
-    pulseLevel[0] = pulseLevel[1] = pulseLevel[2] = 150;
+    pulseLevel = PulseLevel{pulseFloor, pulseFloor, pulseFloor};
     PulseUntilKey();
     if (ReadKey() == 0) {
         ReadKey();
