@@ -1,0 +1,104 @@
+#include "requester/request_file.h"
+
+#include <stdint.h>
+
+#include "machine/machine.h"
+#include "requester/answers.h"
+#include "requester/request_art.h"
+
+PROGRAM_DATA TextFile requestFile;
+
+namespace {
+
+constexpr uint8_t tickedBox = 254;  // the filled square in a ticked box
+constexpr uint8_t thirdItemCells = 11;
+
+void EndOfLine() {
+    EndLine(requestFile);
+    CheckIo();
+}
+
+void Line(const char* text) {
+    WriteText(requestFile, text);
+    EndOfLine();
+}
+
+// A labelled value: the label and "[" line up with the field's cap on the form screen.
+void ValueLine(const char* label, const CountedString& value) {
+    WriteText(requestFile, label);
+    WriteText(requestFile, value);
+    WriteChar(requestFile, ']');
+    EndOfLine();
+}
+
+// The second item's name of row 3: the name typed for the third item when it is ticked,
+// padded with dots to the eleven cells of its field, else the eleven dots of the empty field.
+void ThirdItemName() {
+    const CountedString& name = answers.thirdItemName;
+    const uint8_t shown = answers.extras[2] == 1 ? name.length : 0;
+    if (shown > 0) {
+        WriteText(requestFile, name);
+    }
+    for (uint8_t cell = shown; cell < thirdItemCells; ++cell) {
+        WriteChar(requestFile, '.');
+    }
+}
+
+// One line per row of the two tick lists, none when neither item of the row is ticked. Both
+// boxes stand in the columns of the form's tick cells.
+void OptionLine(uint8_t row) {
+    static const char* const firstNames[3] = {"  ansi  [", "  ascii [", "  vga   ["};
+    static const char* const secondNames[2] = {"login ansi ", "advert logo"};
+    const bool first = answers.kinds[row] == 1;
+    const bool second = answers.extras[row] == 1;
+    if (!first && !second) {
+        return;
+    }
+    WriteText(requestFile, firstNames[row]);
+    WriteChar(requestFile, first ? tickedBox : ' ');
+    WriteText(requestFile, "]      ");
+    if (row < 2) {
+        WriteText(requestFile, secondNames[row]);
+    } else {
+        ThirdItemName();
+    }
+    WriteText(requestFile, " [");
+    WriteChar(requestFile, second ? tickedBox : ' ');
+    WriteChar(requestFile, ']');
+    EndOfLine();
+}
+
+}  // namespace
+
+void WriteRequest() {
+    CreateTextFile(requestFile, "DALVEK.REQ");
+    CheckIo();
+    for (const char* line : requestLogo) {
+        Line(line);
+    }
+    Line("");
+    ValueLine("  handle [", answers.handle);
+    ValueLine("  boardname [", answers.boardName);
+    ValueLine("  boardnumber [", answers.boardNumber);
+    ValueLine("  voicenumber [", answers.voiceNumber);
+    ValueLine("  realname [", answers.realName);
+    Line("");
+    for (uint8_t row = 0; row < 3; ++row) {
+        OptionLine(row);
+    }
+    Line("");
+    Line("  preferable");
+    ValueLine("  artist [", answers.artist);
+    Line("");
+    Line("  InPho:");
+    for (const CountedString& info : answers.info) {
+        ValueLine("  [", info);
+    }
+    Line("");
+    Line("  DaLVEK'96 REQUESTER");
+    for (const char* line : creditLines) {
+        Line(line);
+    }
+    CloseTextFile(requestFile);
+    CheckIo();
+}
