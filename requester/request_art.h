@@ -1,7 +1,7 @@
-// The drawing and the credits of the request file, as code-page-437 byte strings.
+// The drawn parts of the request file: the logo over the answers and the credits under them.
 #pragma once
 
-// The event's name in block characters: 15 lines, each written as one line of the file.
+// Fifteen lines of block characters (code page 437), no line ends.
 extern const char* const requestLogo[15];
-// Coding, bug fixing and design, in that order.
+// The coding, bug fixing and design credits, in that order, no line ends.
 extern const char* const creditLines[3];
