@@ -202,10 +202,11 @@ std::string Upper(std::string s) {
 // The batch file on D: that marks the program's start, runs it with standard output in a file
 // and records its ERRORLEVEL. IF ERRORLEVEL n holds for every code of n or more, so the tests go
 // from 255 down; each jumps to a line of its own because a redirection on an IF line opens its
-// file even when the condition fails.
-std::string BatchFile(const std::string& programName) {
+// file even when the condition fails. PAUSE, when asked for, keeps the ERRORLEVEL.
+std::string BatchFile(const std::string& programName, bool holdAfterProgram) {
     std::string bat = "@echo off\r\necho started>D:\\STARTED.TXT\r\n";
     bat += "D:\\" + programName + " >D:\\STDOUT.TXT\r\n";
+    if (holdAfterProgram) bat += "pause >NUL\r\n";
     for (int code = 255; code >= 0; --code) {
         bat += "if errorlevel " + std::to_string(code) + " goto e" + std::to_string(code) + "\r\n";
     }
@@ -356,7 +357,7 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
         std::error_code copyError;
         fs::copy_file(run.program, dDrive / programName, copyError);
         if (copyError) throw Failure("cannot copy " + run.program + ": " + copyError.message());
-        WriteWholeFile(dDrive / "RUN.BAT", BatchFile(programName));
+        WriteWholeFile(dDrive / "RUN.BAT", BatchFile(programName, run.holdAfterProgram));
         WriteWholeFile(work.Path() / "dosbox.conf", Config(cDrive, dDrive));
 
         Clock::time_point started = Clock::now();

@@ -1,0 +1,8 @@
+#include "display/console.h"
+#include "machine/machine.h"
+#include "requester/sequence.h"
+
+void ProgramEntry() {
+    StartConsole();
+    RunRequester();
+}

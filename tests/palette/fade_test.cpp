@@ -1,0 +1,269 @@
+// The palette fades: what they leave in the DAC, and how they reach it, step by step, from the
+// log of port writes.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "display/palette.h"
+#include "display/vga.h"
+#include "host/session.h"
+#include "machine/emulated/pc.h"
+#include "tests/palette/run_on_pc.h"
+
+namespace {
+
+using emulated::Rgb;
+using emulated::VgaAdapter;
+using testing_pc::RunOn;
+
+// A palette with every entry different and every component used, entry 0 included.
+Rgb Varied(int entry) {
+    return Rgb{uint8_t(entry % 64), uint8_t((entry * 7 + 13) % 64), uint8_t(63 - entry % 64)};
+}
+
+void LoadDac(host::Session& s, Rgb (*colour)(int)) {
+    for (int e = 0; e < 256; ++e) s.pc().vga().SetDac(uint8_t(e), colour(e));
+}
+
+// One fade step or black-out as the port log shows it: the writes made at one tick.
+struct Step {
+    uint64_t tick;
+    std::vector<uint8_t> readIndices;   // 3C7h
+    std::vector<uint8_t> writeIndices;  // 3C8h
+    // Per entry written, the three components written after its index.
+    std::map<uint8_t, std::vector<uint8_t>> components;
+    bool componentsFollowIndex = true;  // exactly three 3C9h writes after every 3C8h write
+};
+
+std::vector<Step> Steps(const std::vector<emulated::PortWrite>& log) {
+    std::vector<Step> steps;
+    int pending = 0;
+    uint8_t entry = 0;
+    for (const emulated::PortWrite& w : log) {
+        if (steps.empty() || steps.back().tick != w.tick) {
+            if (!steps.empty() && pending != 0) steps.back().componentsFollowIndex = false;
+            steps.push_back(Step{w.tick, {}, {}, {}, true});
+            pending = 0;
+        }
+        Step& step = steps.back();
+        if (w.port == 0x3C7) {
+            step.readIndices.push_back(w.value);
+        } else if (w.port == 0x3C8) {
+            if (pending != 0) step.componentsFollowIndex = false;
+            step.writeIndices.push_back(w.value);
+            entry = w.value;
+            pending = 3;
+        } else if (w.port == 0x3C9) {
+            if (pending == 0) step.componentsFollowIndex = false;
+            else --pending;
+            step.components[entry].push_back(w.value);
+        }
+    }
+    if (!steps.empty() && pending != 0) steps.back().componentsFollowIndex = false;
+    return steps;
+}
+
+std::vector<uint8_t> Range(int first, int last) {
+    std::vector<uint8_t> r;
+    for (int e = first; e <= last; ++e) r.push_back(uint8_t(e));
+    return r;
+}
+
+enum class Operation { FadeOut, FadeIn, BlackOut };
+
+struct PacingCase {
+    const char* name;
+    Operation operation;
+    bool startInRetrace;
+    size_t steps;
+    int firstEntry;
+    bool readsBack;
+};
+
+void Perform(Operation operation) {
+    switch (operation) {
+        case Operation::FadeOut: FadeOut(); break;
+        case Operation::FadeIn: FadeIn(); break;
+        case Operation::BlackOut: BlackOut(); break;
+    }
+}
+
+class Pacing : public testing::TestWithParam<PacingCase> {};
+
+// Every step starts at the start of a retrace, one retrace after another; within a step every
+// entry is addressed afresh by its own index, read back first when the step changes it.
+TEST_P(Pacing, OneStepAtTheStartOfEachRetrace) {
+    const PacingCase& c = GetParam();
+    host::Session s;
+    LoadDac(s, Varied);
+    uint64_t startFrame = 0;
+    RunOn(s, [&] {
+        SavePalette();
+        // Into the middle of frame 3's retrace, or just before it.
+        s.pc().AdvanceTo(VgaAdapter::RetraceStartOfFrame(3) + (c.startInRetrace ? 10 : -10));
+        startFrame = c.startInRetrace ? 4 : 3;
+        s.pc().LogPorts(true);
+        Perform(c.operation);
+    });
+    std::vector<Step> steps = Steps(s.pc().PortLog());
+    ASSERT_EQ(steps.size(), c.steps);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i].tick, VgaAdapter::RetraceStartOfFrame(startFrame + i));
+        EXPECT_EQ(steps[i].writeIndices, Range(c.firstEntry, 255));
+        EXPECT_EQ(steps[i].readIndices, c.readsBack ? Range(c.firstEntry, 255) : Range(1, 0));
+        EXPECT_TRUE(steps[i].componentsFollowIndex);
+    }
+    // Nothing is left to do after the last step: the operation returns at once.
+    EXPECT_EQ(s.pc().Now(), steps.back().tick);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, Pacing,
+    testing::Values(PacingCase{"FadeOut", Operation::FadeOut, false, 64, 1, true},
+                    PacingCase{"FadeOutInRetrace", Operation::FadeOut, true, 64, 1, true},
+                    PacingCase{"FadeIn", Operation::FadeIn, false, 64, 0, true},
+                    PacingCase{"FadeInInRetrace", Operation::FadeIn, true, 64, 0, true},
+                    PacingCase{"BlackOut", Operation::BlackOut, false, 1, 0, false},
+                    PacingCase{"BlackOutInRetrace", Operation::BlackOut, true, 1, 0, false}),
+    [](const testing::TestParamInfo<PacingCase>& info) { return info.param.name; });
+
+TEST(SavePalette, CopiesTheDacAsReadWithoutWaitingOrWriting) {
+    host::Session s;
+    LoadDac(s, Varied);
+    s.pc().vga().Out(0x3C8, 200);  // values of 150, 191 and 200 keep their low six bits
+    for (uint8_t v : {150, 191, 200}) s.pc().vga().Out(0x3C9, v);
+    uint64_t before = 0;
+    RunOn(s, [&] {
+        before = s.pc().Now();
+        s.pc().LogPorts(true);
+        SavePalette();
+    });
+    EXPECT_EQ(s.pc().Now(), before);
+    for (const emulated::PortWrite& w : s.pc().PortLog()) EXPECT_EQ(w.port, 0x3C7);
+    for (int e = 0; e < 256; ++e) {
+        Rgb expected = e == 200 ? Rgb{22, 63, 8} : Varied(e);
+        EXPECT_EQ(savedPalette[3 * e], expected.r) << e;
+        EXPECT_EQ(savedPalette[3 * e + 1], expected.g) << e;
+        EXPECT_EQ(savedPalette[3 * e + 2], expected.b) << e;
+    }
+}
+
+// Each FadeOut step lowers every component above 0 by one, from what the DAC holds.
+TEST(FadeOut, LowersEachComponentByOneAStepAndLeavesEntryZero) {
+    host::Session s;
+    LoadDac(s, Varied);
+    s.pc().vga().SetDac(0, Rgb{40, 41, 42});
+    s.pc().vga().SetDac(9, Rgb{63, 10, 0});
+    RunOn(s, [&] {
+        s.pc().LogPorts(true);
+        FadeOut();
+    });
+    std::vector<Step> steps = Steps(s.pc().PortLog());
+    ASSERT_EQ(steps.size(), 64u);
+    for (int k = 1; k <= 64; ++k) {
+        std::vector<uint8_t> expected = {uint8_t(63 - (k < 63 ? k : 63)),
+                                         uint8_t(k < 10 ? 10 - k : 0), 0};
+        EXPECT_EQ(steps[k - 1].components[9], expected) << "step " << k;
+    }
+    EXPECT_EQ(s.pc().vga().Dac(0), (Rgb{40, 41, 42}));
+    for (int e = 1; e < 256; ++e) EXPECT_EQ(s.pc().vga().Dac(uint8_t(e)), (Rgb{0, 0, 0})) << e;
+}
+
+TEST(FadeOut, OnABlackDacChangesNothingAndStillTakesSixtyFourRetraces) {
+    host::Session s;
+    LoadDac(s, [](int) { return Rgb{0, 0, 0}; });
+    RunOn(s, [&] {
+        s.pc().LogPorts(true);
+        FadeOut();
+    });
+    std::vector<Step> steps = Steps(s.pc().PortLog());
+    ASSERT_EQ(steps.size(), 64u);
+    for (Step& step : steps) {
+        for (auto& [entry, written] : step.components) {
+            EXPECT_EQ(written, (std::vector<uint8_t>{0, 0, 0})) << int(entry);
+        }
+    }
+}
+
+// What each operation leaves in the DAC, from a start DAC and a saved palette.
+struct ResultCase {
+    const char* name;
+    Rgb (*saved)(int);
+    Rgb (*start)(int);  // the DAC when the operations begin
+    std::vector<Operation> operations;
+    Rgb (*expected)(int);
+};
+
+Rgb Black(int) { return Rgb{0, 0, 0}; }
+Rgb White(int) { return Rgb{63, 63, 63}; }
+Rgb VariedButEntryZeroKept(int e) { return e == 0 ? Varied(0) : Black(e); }
+// Brighter than Varied in red and blue, darker in green: only green comes up.
+Rgb Mixed(int e) {
+    Rgb v = Varied(e);
+    return Rgb{uint8_t(v.r + 1 > 63 ? 63 : v.r + 1), 0, uint8_t(v.b + 1 > 63 ? 63 : v.b + 1)};
+}
+Rgb MixedFadedIn(int e) {
+    Rgb m = Mixed(e);
+    Rgb v = Varied(e);
+    return Rgb{m.r > v.r ? m.r : v.r, v.g, m.b > v.b ? m.b : v.b};
+}
+// Entry 4 pulsed to white after the palette was saved: the fades start from the white.
+Rgb Pulsed(int e) { return e == 4 ? White(e) : Varied(e); }
+
+class Results : public testing::TestWithParam<ResultCase> {};
+
+TEST_P(Results, LeaveTheDacAsExpected) {
+    const ResultCase& c = GetParam();
+    host::Session s;
+    LoadDac(s, c.saved);
+    RunOn(s, [&] {
+        SavePalette();
+        for (int e = 0; e < 256; ++e) {
+            Rgb start = c.start(e);
+            SetDacEntry(uint8_t(e), start.r, start.g, start.b);
+        }
+        for (Operation op : c.operations) Perform(op);
+    });
+    for (int e = 0; e < 256; ++e) EXPECT_EQ(s.pc().vga().Dac(uint8_t(e)), c.expected(e)) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fades, Results,
+    testing::Values(
+        ResultCase{"FadeOutKeepsEntryZero", Varied, Varied, {Operation::FadeOut},
+                   VariedButEntryZeroKept},
+        ResultCase{"BlackOutBlacksEntryZeroToo", Varied, Varied,
+                   {Operation::FadeOut, Operation::BlackOut}, Black},
+        ResultCase{"FadeInRestoresTheSavedPaletteExactly", Varied, Varied,
+                   {Operation::FadeOut, Operation::BlackOut, Operation::FadeIn}, Varied},
+        ResultCase{"FadeInFromBlackToWhite", White, Black, {Operation::FadeIn}, White},
+        ResultCase{"FadeInLeavesBrighterComponents", Varied, Mixed, {Operation::FadeIn},
+                   MixedFadedIn},
+        ResultCase{"FadeInGoesToTheSavedValueNotThePulsedOne", Varied, Pulsed,
+                   {Operation::BlackOut, Operation::FadeIn}, Varied},
+        ResultCase{"FadeOutStartsFromThePulsedValue", Varied, Pulsed, {Operation::FadeOut},
+                   VariedButEntryZeroKept},
+        ResultCase{"FadeInAloneKeepsThePulsedWhite", Varied, Pulsed, {Operation::FadeIn},
+                   Pulsed}),
+    [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
+
+// FadeOut from the pulse's white to black takes all 63 steps in entry 4: it starts from the DAC.
+TEST(FadeOut, StartsFromTheCurrentValueNotTheSavedOne) {
+    host::Session s;
+    LoadDac(s, Black);
+    RunOn(s, [&] {
+        SavePalette();
+        SetDacEntry(4, 191, 191, 191);
+        s.pc().LogPorts(true);
+        FadeOut();
+    });
+    std::vector<Step> steps = Steps(s.pc().PortLog());
+    ASSERT_EQ(steps.size(), 64u);
+    EXPECT_EQ(steps[0].components[4], (std::vector<uint8_t>{62, 62, 62}));
+    EXPECT_EQ(steps[61].components[4], (std::vector<uint8_t>{1, 1, 1}));
+    EXPECT_EQ(steps[62].components[4], (std::vector<uint8_t>{0, 0, 0}));
+}
+
+}  // namespace

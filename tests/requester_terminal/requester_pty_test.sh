@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The requester on the terminal front end in a tmux pane: a session typed from the intro to the
+# closing screen leaves the request file, the closing screen with the shell below it, and the
+# terminal's settings as they were; Ctrl+Break in the form and a read-only request file stop it
+# with the run time's exit codes, and give the terminal back too. ("^C" and the report are written
+# at the cursor in the requester's font, so they are not looked for as text.)
+#
+#   requester_pty_test.sh REQUESTER
+set -u
+requester=$(realpath "$1")
+work=$(mktemp -d)
+tmux=(true)
+failures=0
+trap '"${tmux[@]}" kill-server 2>/dev/null; chmod -R u+w "$work"; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $case: $*"; failures=$((failures + 1)); }
+
+# Waits up to 10 s for a condition (a command) to hold.
+wait_for() {
+    for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+    return 1
+}
+screen() { "${tmux[@]}" capture-pane -p -t test; }
+shows() { screen | grep -qF -- "$1"; }
+line() { screen | sed -n "$1p"; }
+file_exists() { [ -s "$1" ]; }
+# The intro's title: fourteen glyphs in every sixth column of row 23, blanks between.
+intro_shown() { line 23 | grep -qE '^([^ ]     ){13}[^ ]'; }
+# The form's handle field: its frame, a cap and 23 tube cells, on row 14.
+form_shown() { line 14 | grep -q '═\{24\}'; }
+# Types keys one by one, as slowly as a person, so that none waits in the keyboard buffer.
+type_keys() {
+    local key
+    for key in "$@"; do
+        case $key in
+            Enter|Escape|Space|Up|Down|BSpace) "${tmux[@]}" send-keys -t test "$key" ;;
+            C-*) "${tmux[@]}" send-keys -t test "$key" ;;
+            *) "${tmux[@]}" send-keys -t test -l "$key" ;;
+        esac
+        sleep 0.12
+    done
+}
+
+# A fresh 100x30 pane running the requester in the work folder between two stty -g.
+start() {
+    "${tmux[@]}" kill-server 2>/dev/null
+    tmux=(tmux -L "requester-test-$$-$case" -f /dev/null)
+    chmod -R u+w "$work"
+    rm -rf "${work:?}"/*
+    mkdir "$work/dir"
+    cat > "$work/run.sh" <<SCRIPT
+cd $work/dir
+stty -g > $work/before
+env COLORTERM=truecolor $requester
+echo \$? > $work/rc
+stty -g > $work/after
+echo ended
+exec sleep 600
+SCRIPT
+    "${tmux[@]}" new-session -d -s test -x 100 -y 30 "sh $work/run.sh"
+    "${tmux[@]}" set-option -t test -g status off
+    wait_for intro_shown || fail "the intro never showed: $(line 23)"
+    sleep 2  # the intro fades in
+}
+
+to_form() {
+    type_keys Up  # an extended key: it must not reach the handle field
+    wait_for form_shown || fail "the form never showed: $(line 14)"
+    sleep 2  # the form fades in
+}
+
+# After the end: the exit code, the settings as before, a visible cursor.
+finish() {
+    local expected=$1
+    wait_for file_exists "$work/rc" || { fail "the program did not end"; return; }
+    wait_for shows ended
+    [ "$(cat "$work/rc")" = "$expected" ] || fail "exit code $(cat "$work/rc"), not $expected"
+    cmp -s "$work/before" "$work/after" || fail "stty -g differs after the end"
+    [ "$("${tmux[@]}" display -p -t test '#{cursor_flag}')" = 1 ] || fail "cursor hidden"
+}
+
+case=session
+start
+to_form
+type_keys "Abc" Enter "Board One" Enter 5551234x Enter 555 Enter "Real" Enter \
+    Space Enter Down Space Enter "Artist" Enter "first line" Escape
+finish 0
+request="$work/dir/DALVEK.REQ"
+for expected in "  handle [Abc]" "  boardname [Board One]" "  boardnumber [5551234]" \
+                "  voicenumber [555]" "  realname [Real]" "  artist [Artist]" "  [first line]"; do
+    grep -qaxF -- "$expected"$'\r' "$request" || fail "no line \"$expected\" in the request file"
+done
+# Two option lines: ansi ticked in row 1, advert logo in row 2.
+[ "$(wc -l < "$request")" = 42 ] || fail "the request file has $(wc -l < "$request") lines, not 42"
+[ "$(tail -c 2 "$request" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "no CR LF at the end"
+# The closing screen's rows 1 to 11, blank rows below them, and the shell's output below row 12.
+[[ $(line 3) == *"dALVEK Requester...."* ]] || fail "row 3: $(line 3)"
+[[ $(line 9) == *"rename dalvek.req to <handle>.req and"* ]] || fail "row 9: $(line 9)"
+[[ $(line 10) == *"upload it to one of our hqz..."* ]] || fail "row 10: $(line 10)"
+[ -z "$(line 12 | tr -d ' ')" ] || fail "row 12 is not blank: $(line 12)"
+row=$(screen | grep -n '^ended' | cut -d: -f1)
+[ "${row:-0}" -ge 13 ] || fail "the shell's output is on row ${row:-none}, above row 13"
+
+case=ctrl-break
+start
+to_form
+type_keys "ab" 'C-\'
+finish 255
+[ ! -e "$work/dir/DALVEK.REQ" ] || fail "a request file after Ctrl+Break in the form"
+
+case=read-only
+start
+echo old > "$work/dir/DALVEK.REQ"
+chmod 0444 "$work/dir/DALVEK.REQ"
+to_form
+type_keys Escape
+finish 5
+[ "$(cat "$work/dir/DALVEK.REQ")" = old ] || fail "the read-only file changed"
+
+[ "$failures" -eq 0 ] && echo "all requester terminal cases passed"
+exit $((failures > 0))
