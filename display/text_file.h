@@ -9,7 +9,8 @@
 struct TextFile {
     uint16_t handle;
     uint8_t open;
-    uint8_t buffered;
+    uint8_t buffered;       // bytes waiting in buffer
+    uint16_t stored;        // bytes that DOS has taken so far: the file position
     uint8_t buffer[128];
 };
 
@@ -20,5 +21,6 @@ void WriteChar(TextFile& file, uint8_t character);
 void EndLine(TextFile& file);
 void CloseTextFile(TextFile& file);
 // The I/O check: after a failed operation, "Runtime error NNN at SSSS:OOOO." and CR LF on
-// standard output, and the error number as exit code.
+// standard output, and the error number as exit code. SSSS is the DOS function that failed
+// (003C create, 0040 write, 003E close) and OOOO the file position it failed at.
 void CheckIo();
