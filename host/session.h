@@ -1,0 +1,47 @@
+// The test harness: an emulated PC on the virtual clock, a key script, a program run to its end.
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/key_script.h"
+#include "machine/emulated/pc.h"
+
+namespace host {
+
+class Session {
+  public:
+    // An emulated PC on the virtual clock in mode 3, with a fresh temporary directory as its
+    // drive and current directory (removed with the session).
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    emulated::Pc& pc() { return pc_; }
+
+    void SetKeys(std::vector<ScriptKey> keys);
+    void SetKeys(const std::string& script);
+    // Runs probe when the clock reaches the start of that frame's retrace.
+    void AtFrame(uint64_t frame, std::function<void()> probe);
+
+    // Zeroes the program data, installs the PC and runs entry to its end. Returns the exit code
+    // (0 when entry returns). Throws std::runtime_error when the program waits for a key that
+    // the script can no longer give.
+    int Run(void (*entry)());
+
+    const std::string& Output() const { return pc_.Output(); }
+    std::string Directory() const { return directory_; }
+    // The contents of a file in the current directory; throws std::runtime_error when missing.
+    std::string ReadFile(const std::string& name) const;
+    uint64_t Frame() const { return pc_.Frame(); }
+
+  private:
+    std::string directory_;
+    emulated::Pc pc_;
+};
+
+}  // namespace host

@@ -1,0 +1,65 @@
+// Time on the emulated PC, counted in ticks of the VGA's 25.175 MHz dot clock.
+//
+// A frame of mode 3 is 800 dots by 449 lines (70.086 Hz). Time moves only when the program
+// waits: a busy-wait on a port, a delay, a key wait. The clock then jumps to the tick the program
+// waits for (VirtualClock) or sleeps until the real time reaches it (RealClock).
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <stdint.h>
+
+namespace emulated {
+
+constexpr uint64_t kTicksPerSecond = 25175000;
+constexpr uint64_t kTicksPerLine = 800;
+constexpr uint64_t kLinesPerFrame = 449;
+constexpr uint64_t kTicksPerFrame = kTicksPerLine * kLinesPerFrame;  // 359200
+
+// Microseconds to ticks, rounded up so that a wait never ends early.
+constexpr uint64_t MicrosecondsToTicks(uint64_t microseconds) {
+    return (microseconds * kTicksPerSecond + 999999) / 1000000;
+}
+
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    virtual uint64_t Now() const = 0;
+    // Moves the clock to tick; a tick in the past leaves it where it is.
+    virtual void WaitUntil(uint64_t tick) = 0;
+};
+
+// Jumps to the tick at once: runs are fast and exactly repeatable.
+class VirtualClock : public Clock {
+  public:
+    uint64_t Now() const override { return now_; }
+    void WaitUntil(uint64_t tick) override;
+
+  private:
+    uint64_t now_ = 0;
+};
+
+// Paces the emulated time by the real time: tick 0 is the moment of construction, and a wait
+// returns once the real time has reached the tick. The emulated time is exactly the tick waited
+// for, so a program sees every edge it waits for even when the host runs late.
+class RealClock : public Clock {
+  public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    // Called while waiting; returns once the real time has reached the deadline. The terminal
+    // front end reads input and draws in it. The default one sleeps.
+    using Waiter = std::function<void(TimePoint deadline)>;
+
+    RealClock();
+    uint64_t Now() const override { return now_; }
+    void WaitUntil(uint64_t tick) override;
+    void SetWaiter(Waiter waiter);
+    // The real time that tick stands for.
+    TimePoint RealTime(uint64_t tick) const;
+
+  private:
+    TimePoint origin_;
+    uint64_t now_ = 0;
+    Waiter waiter_;
+};
+
+}  // namespace emulated

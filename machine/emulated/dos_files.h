@@ -1,0 +1,78 @@
+// DOS file services (INT 21h create, write, close) over the host file system.
+//
+// The emulated drive is a host directory, which is also the current directory. Names are DOS
+// names: upper-cased, "\" or "/" between directories, a drive letter ignored. A host file without
+// any write permission bit carries the DOS read-only attribute.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace emulated {
+
+// DOS error numbers that the file services give.
+enum DosError : uint16_t {
+    kPathNotFound = 3,
+    kTooManyOpenFiles = 4,
+    kAccessDenied = 5,
+    kInvalidHandle = 6,
+    kFailOnCriticalError = 83,  // the critical-error handler answered "fail"
+};
+
+enum class FileCall { Create, Write, Close };
+
+// A fault that a test puts into the file services: the occurrence-th call of its kind (counted
+// from 1 since the fault was added) fails in the chosen way instead of reaching the disk.
+struct FileFault {
+    FileCall call = FileCall::Create;
+    unsigned occurrence = 1;
+    uint16_t dosError = 0;   // refused with this DOS error number
+    int stored = -1;         // a write stores only this many bytes (a full disk)
+    int deviceError = -1;    // a critical device error with this code (0 write-protected, 2 not ready)
+
+    static FileFault Refuse(FileCall call, unsigned occurrence, uint16_t dosError);
+    static FileFault ShortWrite(unsigned occurrence, unsigned stored);
+    static FileFault Device(FileCall call, unsigned occurrence, uint8_t code);
+};
+
+class DosFiles {
+  public:
+    static constexpr unsigned kHandles = 15;      // handles 5 to 19; 0 to 4 are the standard ones
+    static constexpr uint16_t kFirstHandle = 5;
+
+    explicit DosFiles(std::string directory) : directory_(std::move(directory)) {}
+    ~DosFiles();
+    DosFiles(const DosFiles&) = delete;
+    DosFiles& operator=(const DosFiles&) = delete;
+
+    // Each returns 0 or the DOS error number.
+    uint16_t Create(const char* name, uint16_t* handle);
+    uint16_t Write(uint16_t handle, const uint8_t* data, uint16_t count, uint16_t* written);
+    uint16_t Close(uint16_t handle);
+
+    void AddFault(const FileFault& fault);
+    // True once after a critical device error, with its code.
+    bool TakeDeviceError(uint8_t* code);
+    const std::string& Directory() const { return directory_; }
+    unsigned OpenFiles() const;
+    // The host path that a DOS name stands for, or "" when it leaves the drive.
+    std::string HostPath(const char* name) const;
+
+  private:
+    struct Pending {
+        FileFault fault;
+        unsigned remaining;
+    };
+    // The fault that hits this call, if any: true with it in *fault.
+    bool TakeFault(FileCall call, FileFault* fault);
+    int* Slot(uint16_t handle);
+
+    std::string directory_;
+    int fds_[kHandles] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::vector<Pending> faults_;
+    int deviceError_ = -1;
+};
+
+}  // namespace emulated
