@@ -1,0 +1,39 @@
+#include "host/screen_look.h"
+
+namespace host {
+namespace {
+
+uint8_t Scale(uint8_t six) { return static_cast<uint8_t>((six * 255 + 31) / 63); }
+
+}  // namespace
+
+Rgb8 ToRgb8(emulated::Rgb c) { return Rgb8{Scale(c.r), Scale(c.g), Scale(c.b)}; }
+
+Rgb8 ForegroundOf(const emulated::VgaAdapter& vga, uint8_t attribute) {
+    return ToRgb8(vga.TextColour(attribute & 0x0F));
+}
+
+Rgb8 BackgroundOf(const emulated::VgaAdapter& vga, uint8_t attribute) {
+    return ToRgb8(vga.TextColour((attribute >> 4) & 0x07));
+}
+
+void ResolveScreen(const emulated::VgaAdapter& vga, const GlyphMap& glyphs, uint64_t frame,
+                   CellLook cells[kCells]) {
+    const bool blinkOn = TextBlinkOn(frame);
+    const uint8_t* text = vga.TextMemory();
+    for (int i = 0; i < kCells; ++i) {
+        uint8_t code = text[2 * i];
+        uint8_t attribute = text[2 * i + 1];
+        CellLook& cell = cells[i];
+        cell.background = BackgroundOf(vga, attribute);
+        if ((attribute & 0x80) && !blinkOn) {
+            cell.character = U' ';
+            cell.foreground = cell.background;
+        } else {
+            cell.character = glyphs.Character(code);
+            cell.foreground = ForegroundOf(vga, attribute);
+        }
+    }
+}
+
+}  // namespace host

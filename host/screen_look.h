@@ -1,0 +1,50 @@
+// The screen as it looks: each text cell resolved to a character and two colours, through the
+// loaded font, the attribute palette, the DAC and the blink phase.
+#pragma once
+
+#include <stdint.h>
+
+#include "host/glyph_map.h"
+#include "machine/emulated/vga_adapter.h"
+
+namespace host {
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+constexpr int kCells = kColumns * kRows;
+
+struct Rgb8 {
+    uint8_t r, g, b;
+    bool operator==(const Rgb8& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb8& o) const { return !(*this == o); }
+};
+
+// A DAC colour of six bits a component on the full 8-bit scale: v x 255 / 63, rounded.
+Rgb8 ToRgb8(emulated::Rgb colour);
+
+// The VGA's blink: blinking characters show for 16 frames and hide for 16; the cursor shows
+// for 8 frames and hides for 8.
+inline bool TextBlinkOn(uint64_t frame) { return (frame & 16) == 0; }
+inline bool CursorBlinkOn(uint64_t frame) { return (frame & 8) == 0; }
+
+struct CellLook {
+    char32_t character;   // what shows the cell's glyph; a space while a blinking cell hides
+    Rgb8 foreground;
+    Rgb8 background;
+    bool operator==(const CellLook& o) const {
+        return character == o.character && foreground == o.foreground &&
+               background == o.background;
+    }
+    bool operator!=(const CellLook& o) const { return !(*this == o); }
+};
+
+// The foreground and background of an attribute: colour bits 0-3 and 4-6 through the palette
+// and the DAC; bit 7 blinks.
+Rgb8 ForegroundOf(const emulated::VgaAdapter& vga, uint8_t attribute);
+Rgb8 BackgroundOf(const emulated::VgaAdapter& vga, uint8_t attribute);
+
+// The 80x25 cells of page 0 as they look at the given frame.
+void ResolveScreen(const emulated::VgaAdapter& vga, const GlyphMap& glyphs, uint64_t frame,
+                   CellLook cells[kCells]);
+
+}  // namespace host

@@ -1,0 +1,4 @@
+#include "machine/machine.h"
+#include "tests/terminal/smoke/smoke.h"
+
+void ProgramEntry() { RunSmoke(); }
