@@ -118,10 +118,9 @@ void Pc::CheckKeysRunOut() {
 
 uint8_t Pc::In(uint16_t port) {
     if (port != 0x3DA) return vga_.In(port, Now());
-    // Reading the status again at the same time is a busy-wait on it: move to its next change.
-    if (statusRead_ && statusReadTick_ == Now()) AdvanceTo(VgaAdapter::NextRetraceEdge(Now()));
-    statusRead_ = true;
-    statusReadTick_ = Now();
+    // A third read at the same time is a busy-wait on the status: move to its next change.
+    if (statusPoll_.Repeated(Now())) AdvanceTo(VgaAdapter::NextRetraceEdge(Now()));
+    statusPoll_.Note(Now());
     return VgaAdapter::InputStatus(Now());
 }
 
@@ -133,22 +132,19 @@ void Pc::Out(uint16_t port, uint8_t value) {
 bool Pc::KeyAvailable() {
     DeliverKeys();
     if (keyboard_.Available()) {
-        keyPolledEmpty_ = false;
+        keyPoll_.Reset();
         starving_ = false;
         return true;
     }
     CheckKeysRunOut();
-    // Polling again at the same time is a busy-wait on the keyboard: move to the next frame,
-    // where the next key can come.
-    if (keyPolledEmpty_ && keyPollTick_ == Now()) {
+    // A third empty poll at the same time is a busy-wait on the keyboard: move to the next
+    // frame, where the next key can come.
+    if (keyPoll_.Repeated(Now())) {
         AdvanceToNextFrame();
         DeliverKeys();
     }
-    bool available = keyboard_.Available();
-    keyPolledEmpty_ = !available;
-    keyPollTick_ = Now();
-    if (available) starving_ = false;
-    return available;
+    keyPoll_.Note(Now());
+    return keyboard_.Available();
 }
 
 uint16_t Pc::ReadKey() {
@@ -158,7 +154,7 @@ uint16_t Pc::ReadKey() {
             uint16_t key = keyboard_.Take();
             DeliverKeys();
             starving_ = false;
-            keyPolledEmpty_ = false;
+            keyPoll_.Reset();
             return key;
         }
         if (keysRunOutLimit_ != 0 && queue_.empty()) {

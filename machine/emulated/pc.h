@@ -132,11 +132,24 @@ class Pc {
     bool starving_ = false;
     uint64_t starvingSince_ = 0;
 
-    // A poll repeated at the same time is a busy-wait: the clock moves on to the next change.
-    bool statusRead_ = false;
-    uint64_t statusReadTick_ = 0;
-    bool keyPolledEmpty_ = false;
-    uint64_t keyPollTick_ = 0;
+    // Polls of a port or the keyboard at one time. On hardware time passes between two reads;
+    // here it does not, so the first two reads at one time both see the present, and a third
+    // is a busy-wait that moves the clock on to the next change.
+    struct Poll {
+        bool any = false;
+        uint64_t tick = 0;
+        unsigned count = 0;
+        bool Repeated(uint64_t now) const { return any && tick == now && count >= 2; }
+        void Note(uint64_t now) {
+            if (!any || tick != now) count = 0;
+            any = true;
+            tick = now;
+            ++count;
+        }
+        void Reset() { any = false; }
+    };
+    Poll statusPoll_;
+    Poll keyPoll_;
 
     bool breakFlag_ = false;
     bool interruptsTaken_ = false;

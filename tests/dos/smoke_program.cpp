@@ -1,8 +1,8 @@
 // A small program that drives the console run time on either machine: lines in many colours that
 // wrap at column 80 and scroll the screen, the codes of the keys read until "." echoed as decimal
-// numbers, then SMOKE.REQ written through the text-file services with the key codes and a copy of
-// the screen (its characters, then its attributes in hexadecimal), and the number of codes read
-// as exit code after one more key.
+// numbers, a last line asking for a key, then SMOKE.REQ written through the text-file services
+// with the key codes and a copy of the screen as it now stands (its characters, then its
+// attributes in hexadecimal), and after one more key the number of codes read as exit code.
 #include "display/console.h"
 #include "display/text_file.h"
 #include "machine/machine.h"
@@ -96,9 +96,9 @@ void ProgramEntry() {
     ClearScreen();
     WriteLines();
     ReadCodes();
-    WriteSmokeFile();
     SetTextColor(14);
-    PutText("written");
+    PutText("press a key");
+    WriteSmokeFile();
     ReadKey();
     EndProgram(codeCount);
 }

@@ -1,0 +1,439 @@
+#include "tests/dos/dosbox_driver.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace dosbox {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const double kFramesPerSecond = 70.086;
+
+std::runtime_error Failure(const std::string& what) {
+    return std::runtime_error("DOSBox run: " + what);
+}
+
+std::string ReadWholeFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteWholeFile(const fs::path& path, const std::string& contents) {
+    std::ofstream out(path, std::ios::binary);
+    out << contents;
+    if (!out) throw Failure("cannot write " + path.string());
+}
+
+// A child process, stopped by PID when the object goes: SIGTERM, then SIGKILL after a second.
+class Child {
+  public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { Stop(); }
+
+    // Starts argv[0] (looked up in PATH) with the extra environment entries; its standard
+    // output goes to outputFd when that is not -1, its standard error to errorPath.
+    void Start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+               const std::string& errorPath, int outputFd = -1, int keepFd = -1) {
+        std::vector<std::string> env(extraEnv);
+        for (char** e = environ; *e; ++e) env.push_back(*e);
+        std::vector<char*> args, envp;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ < 0) throw Failure(std::string("fork: ") + strerror(errno));
+        if (pid_ == 0) {
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(outputFd >= 0 ? outputFd : null, 1);
+            int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err >= 0 ? err : null, 2);
+            for (int fd = 3; fd < 1024; ++fd) {
+                if (fd != keepFd) close(fd);
+            }
+            execvpe(args[0], args.data(), envp.data());
+            _exit(127);
+        }
+        name_ = argv[0];
+    }
+
+    // True once the process has ended; its status is then in Status().
+    bool Ended() {
+        if (pid_ <= 0) return true;
+        int status;
+        pid_t r = waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) {
+            status_ = status;
+            pid_ = 0;
+            return true;
+        }
+        return false;
+    }
+
+    // Waits until the process ends or the deadline passes; true if it ended.
+    bool WaitUntil(Clock::time_point deadline) {
+        while (!Ended()) {
+            if (Clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        if (!WaitUntil(Clock::now() + std::chrono::seconds(1))) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+    }
+
+    int Status() const { return status_; }
+    const std::string& Name() const { return name_; }
+
+  private:
+    pid_t pid_ = 0;
+    int status_ = 0;
+    std::string name_;
+};
+
+// Runs a short tool to its end (within 10 seconds) and gives its standard output.
+std::string RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                    const fs::path& errorPath) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw Failure(std::string("pipe: ") + strerror(errno));
+    Child child;
+    child.Start(argv, env, errorPath.string(), pipeFds[1]);
+    close(pipeFds[1]);
+    std::string output;
+    char buffer[4096];
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    pollfd pfd{pipeFds[0], POLLIN, 0};
+    while (Clock::now() < deadline && poll(&pfd, 1, 100) >= 0) {
+        if (pfd.revents == 0) continue;
+        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        output.append(buffer, size_t(n));
+    }
+    close(pipeFds[0]);
+    if (!child.WaitUntil(deadline)) {
+        throw Failure(argv[0] + " did not end within 10 s");
+    }
+    if (!WIFEXITED(child.Status()) || WEXITSTATUS(child.Status()) != 0) {
+        throw Failure(argv[0] + " failed: " + ReadWholeFile(errorPath));
+    }
+    return output;
+}
+
+// A folder for one run, removed at the end unless the run failed (then it is kept to look at).
+class WorkFolder {
+  public:
+    WorkFolder() {
+        char pattern[] = "/tmp/dosbox-run-XXXXXX";
+        if (!mkdtemp(pattern)) throw Failure(std::string("mkdtemp: ") + strerror(errno));
+        path_ = pattern;
+        chmod(path_.c_str(), 0755);
+    }
+    ~WorkFolder() {
+        if (!keep_) {
+            std::error_code ignored;
+            fs::remove_all(path_, ignored);
+        }
+    }
+    const fs::path& Path() const { return path_; }
+    void Keep() { keep_ = true; }
+
+  private:
+    fs::path path_;
+    bool keep_ = false;
+};
+
+// A tmpfs mounted for the run's C: drive, unmounted at the end.
+class SmallDisk {
+  public:
+    SmallDisk(const fs::path& where, uint32_t bytes) : where_(where) {
+        std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+        if (mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            throw Failure("cannot mount a tmpfs of " + std::to_string(bytes) + " bytes on " +
+                          where.string() + ": " + strerror(errno) + " (needs root)");
+        }
+    }
+    ~SmallDisk() { umount2(where_.c_str(), MNT_DETACH); }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+  private:
+    fs::path where_;
+};
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = char(toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The batch file on D: that marks the program's start, runs it with standard output in a file
+// and records its ERRORLEVEL. IF ERRORLEVEL n holds for every code of n or more, so the tests go
+// from 255 down; each jumps to a line of its own because a redirection on an IF line opens its
+// file even when the condition fails.
+std::string BatchFile(const std::string& programName) {
+    std::string bat = "@echo off\r\necho started>D:\\STARTED.TXT\r\n";
+    bat += "D:\\" + programName + " >D:\\STDOUT.TXT\r\n";
+    for (int code = 255; code >= 0; --code) {
+        bat += "if errorlevel " + std::to_string(code) + " goto e" + std::to_string(code) + "\r\n";
+    }
+    for (int code = 255; code >= 0; --code) {
+        bat += ":e" + std::to_string(code) + "\r\necho " + std::to_string(code) +
+               ">D:\\EXIT.TXT\r\nexit\r\n";
+    }
+    return bat;
+}
+
+// machine=vgaonly draws text with 9-dot cells, 720x400, as the emulated PC's snapshots do;
+// cycles=max keeps a program's retrace polls from missing retraces.
+std::string Config(const fs::path& cDrive, const fs::path& dDrive) {
+    return "[sdl]\n"
+           "fullscreen=false\noutput=surface\nwindowresolution=original\nautolock=false\n"
+           "waitonerror=false\n"
+           "[dosbox]\nmachine=vgaonly\nmemsize=4\n"
+           "[render]\nframeskip=0\naspect=false\nscaler=none\n"
+           "[cpu]\ncore=auto\ncycles=max\n"
+           "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
+           "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n"
+           "[autoexec]\n"
+           "mount c " + cDrive.string() + "\n"
+           "mount d " + dDrive.string() + "\n"
+           "c:\n"
+           "D:\\RUN.BAT\n";
+}
+
+// Starts Xvfb on a display that it picks itself (-displayfd) and gives the display's name.
+std::string StartXvfb(Child& xvfb, const fs::path& work) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw Failure(std::string("pipe: ") + strerror(errno));
+    xvfb.Start({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1024x768x24",
+                "-nolisten", "tcp"},
+               {}, (work / "xvfb.log").string(), -1, pipeFds[1]);
+    close(pipeFds[1]);
+    std::string number;
+    pollfd pfd{pipeFds[0], POLLIN, 0};
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+        if (poll(&pfd, 1, 100) <= 0) continue;
+        char buffer[16];
+        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        number.append(buffer, size_t(n));
+    }
+    close(pipeFds[0]);
+    if (number.find('\n') == std::string::npos) {
+        throw Failure("Xvfb did not start: " + ReadWholeFile(work / "xvfb.log"));
+    }
+    return ":" + number.substr(0, number.find('\n'));
+}
+
+struct TimedKey {
+    double seconds;
+    std::vector<std::string> names;  // xdotool's arguments
+};
+
+}  // namespace
+
+std::vector<std::string> XdotoolArguments(const host::ScriptKey& key) {
+    if (key.ctrlBreak) {
+        throw std::invalid_argument("Ctrl+Break cannot be sent to DOSBox: no key that xdotool "
+                                    "sends reaches its break interrupt");
+    }
+    uint8_t character = key.code & 0xFF;
+    uint8_t scan = key.code >> 8;
+    if (character == 0 || (character == 0xE0 && scan != 0)) {
+        struct Extended { uint8_t scan; const char* name; };
+        static const Extended kExtended[] = {
+            {0x48, "Up"},    {0x50, "Down"},   {0x4B, "Left"},   {0x4D, "Right"},
+            {0x47, "Home"},  {0x4F, "End"},    {0x49, "Prior"},  {0x51, "Next"},
+            {0x52, "Insert"}, {0x53, "Delete"}, {0x85, "F11"},   {0x86, "F12"},
+        };
+        for (const Extended& e : kExtended) {
+            if (e.scan == scan) return {"key", e.name};
+        }
+        if (scan >= 0x3B && scan <= 0x44) return {"key", "F" + std::to_string(scan - 0x3B + 1)};
+    } else if (scan == 0) {
+        // A character code without a key: typed as Alt and its decimal digits on the keypad.
+        return {"keydown", "Alt_L", "key", "KP_" + std::to_string(character / 100),
+                "KP_" + std::to_string(character / 10 % 10), "KP_" + std::to_string(character % 10),
+                "keyup", "Alt_L"};
+    } else {
+        switch (scan) {
+        case 0x1C: return {"key", "Return"};
+        case 0x01: return {"key", "Escape"};
+        case 0x0E: return {"key", "BackSpace"};
+        case 0x0F: return {"key", "Tab"};
+        case 0x39: return {"key", "space"};
+        default: break;
+        }
+        if (character >= 1 && character <= 26) return {"key", std::string("ctrl+") + char('a' + character - 1)};
+        if (isalnum(character)) return {"key", std::string(1, char(character))};
+        static const char kPunctuation[] = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+        static const char* const kNames[] = {
+            "exclam", "quotedbl", "numbersign", "dollar", "percent", "ampersand", "apostrophe",
+            "parenleft", "parenright", "asterisk", "plus", "comma", "minus", "period", "slash",
+            "colon", "semicolon", "less", "equal", "greater", "question", "at", "bracketleft",
+            "backslash", "bracketright", "asciicircum", "underscore", "grave", "braceleft", "bar",
+            "braceright", "asciitilde",
+        };
+        if (const char* at = strchr(kPunctuation, character); at && character) {
+            return {"key", kNames[at - kPunctuation]};
+        }
+    }
+    throw std::invalid_argument("no key for code " + std::to_string(key.code) + " on DOSBox");
+}
+
+DosboxResult RunOnDosbox(const DosboxRun& run) {
+    // Every key is checked before anything starts.
+    std::vector<TimedKey> keys;
+    for (const host::ScriptKey& key : host::ParseKeyScript(run.keys)) {
+        keys.push_back({double(key.frame) / kFramesPerSecond, XdotoolArguments(key)});
+    }
+    std::vector<std::pair<double, std::string>> shots;
+    for (const Screenshot& shot : run.screenshots) {
+        shots.push_back({double(shot.frame) / kFramesPerSecond, shot.path});
+    }
+
+    WorkFolder work;
+    try {
+        const fs::path cDrive = work.Path() / "c";
+        const fs::path dDrive = work.Path() / "d";
+        const fs::path home = work.Path() / "home";
+        for (const fs::path& dir : {cDrive, dDrive, home}) {
+            fs::create_directory(dir);
+            chmod(dir.c_str(), 0777);
+        }
+        std::unique_ptr<SmallDisk> smallDisk;
+        if (run.diskBytes != 0) smallDisk = std::make_unique<SmallDisk>(cDrive, run.diskBytes);
+        for (const StartFile& file : run.files) {
+            fs::path path = cDrive / file.name;
+            WriteWholeFile(path, file.contents);
+            chmod(path.c_str(), file.readOnly ? 0444 : 0666);
+        }
+        const std::string programName = Upper(fs::path(run.program).filename().string());
+        std::error_code copyError;
+        fs::copy_file(run.program, dDrive / programName, copyError);
+        if (copyError) throw Failure("cannot copy " + run.program + ": " + copyError.message());
+        WriteWholeFile(dDrive / "RUN.BAT", BatchFile(programName));
+        WriteWholeFile(work.Path() / "dosbox.conf", Config(cDrive, dDrive));
+
+        Clock::time_point started = Clock::now();
+        Clock::time_point deadline = started + std::chrono::seconds(run.timeoutSeconds);
+        Child xvfb;
+        const std::string display = StartXvfb(xvfb, work.Path());
+        const std::vector<std::string> xEnv{"DISPLAY=" + display};
+        std::vector<std::string> dosboxArgs{"dosbox", "-conf", (work.Path() / "dosbox.conf").string()};
+        if (run.unprivileged) {
+            dosboxArgs.insert(dosboxArgs.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup",
+                                                   "--clear-groups", "--"});
+        }
+        Child dosbox;
+        dosbox.Start(dosboxArgs, {"DISPLAY=" + display, "HOME=" + home.string(), "SDL_AUDIODRIVER=dummy"},
+                     (work.Path() / "dosbox.log").string());
+
+        // The time line starts when the batch file is about to start the program.
+        while (!fs::exists(dDrive / "STARTED.TXT")) {
+            if (dosbox.Ended()) {
+                throw Failure("DOSBox ended before the program started: " +
+                              ReadWholeFile(work.Path() / "dosbox.log"));
+            }
+            if (Clock::now() >= deadline) throw Failure("the program did not start in time");
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        Clock::time_point zero = Clock::now();
+        const fs::path toolLog = work.Path() / "tool.log";
+        std::string window;
+        std::istringstream windows(RunTool({"xdotool", "search", "--class", "dosbox"}, xEnv, toolLog));
+        while (windows >> window) {
+        }
+        if (window.empty()) throw Failure("no DOSBox window on " + display);
+        RunTool({"xdotool", "mousemove", "--window", window, "10", "10"}, xEnv, toolLog);
+
+        // Keys and screenshots in the order of their times.
+        size_t nextKey = 0, nextShot = 0;
+        while (nextKey < keys.size() || nextShot < shots.size()) {
+            bool shotFirst = nextKey == keys.size() ||
+                             (nextShot < shots.size() && shots[nextShot].first <= keys[nextKey].seconds);
+            double at = shotFirst ? shots[nextShot].first : keys[nextKey].seconds;
+            Clock::time_point when = zero + std::chrono::microseconds(int64_t(at * 1e6));
+            while (Clock::now() < when && !dosbox.Ended()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (dosbox.Ended()) {
+                if (shotFirst) {
+                    throw Failure("the program had ended before the screenshot " +
+                                  shots[nextShot].second);
+                }
+                break;  // the keys left over went nowhere
+            }
+            if (Clock::now() >= deadline) throw Failure("keys and screenshots took too long");
+            if (shotFirst) {
+                RunTool({"import", "-window", window, "png:" + shots[nextShot].second}, xEnv, toolLog);
+                ++nextShot;
+            } else {
+                std::vector<std::string> args{"xdotool"};
+                args.insert(args.end(), keys[nextKey].names.begin(), keys[nextKey].names.end());
+                RunTool(args, xEnv, toolLog);
+                ++nextKey;
+            }
+        }
+        if (!dosbox.WaitUntil(deadline)) {
+            RunTool({"import", "-window", window, "png:" + (work.Path() / "timeout.png").string()},
+                    xEnv, toolLog);
+            throw Failure("DOSBox did not end within " + std::to_string(run.timeoutSeconds) +
+                          " s; its last screen is timeout.png");
+        }
+        DosboxResult result;
+        result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        if (!fs::exists(dDrive / "EXIT.TXT")) {
+            throw Failure("the batch file recorded no exit code: " +
+                          ReadWholeFile(work.Path() / "dosbox.log"));
+        }
+        const std::string code = ReadWholeFile(dDrive / "EXIT.TXT");
+        if (code.empty() || !isdigit(static_cast<unsigned char>(code[0]))) {
+            throw Failure("the batch file recorded \"" + code + "\" as exit code");
+        }
+        result.exitCode = std::stoi(code);
+        result.standardOutput = ReadWholeFile(dDrive / "STDOUT.TXT");
+        for (const fs::directory_entry& entry : fs::directory_iterator(cDrive)) {
+            result.files[entry.path().filename().string()] = ReadWholeFile(entry.path());
+        }
+        return result;
+    } catch (const std::runtime_error& error) {
+        work.Keep();
+        throw std::runtime_error(std::string(error.what()) + " (files kept in " +
+                                 work.Path().string() + ")");
+    }
+}
+
+}  // namespace dosbox

@@ -1,0 +1,58 @@
+// Runs a .COM on DOSBox under Xvfb, typing a key script with xdotool and taking screenshots.
+//
+// Each run gets a fresh temporary folder as drive C: (the current drive) and the program on D:,
+// started from a batch file that records its ERRORLEVEL; its standard output goes to a file.
+// Everything started is stopped by PID on every path; a run that does not end in time throws.
+#pragma once
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/key_script.h"
+
+namespace dosbox {
+
+// A file put on C: before the run.
+struct StartFile {
+    std::string name;       // as DOS sees it: upper case, 8.3
+    std::string contents;
+    bool readOnly = false;  // host mode 0444
+};
+
+// A PNG of the DOSBox window (720x400 under machine=vgaonly), taken at a frame of the key
+// script's time line and written to path.
+struct Screenshot {
+    uint64_t frame;
+    std::string path;
+};
+
+struct DosboxRun {
+    std::string program;                 // host path of the .COM
+    std::string keys;                    // a key script, as host::ParseKeyScript reads it
+    std::vector<Screenshot> screenshots;
+    std::vector<StartFile> files;
+    bool unprivileged = false;           // DOSBox as user nobody: a 0444 file refuses a create
+    uint32_t diskBytes = 0;              // C: on a tmpfs of this size; 0 for an ordinary folder
+    int timeoutSeconds = 60;
+};
+
+struct DosboxResult {
+    int exitCode = -1;
+    std::string standardOutput;
+    std::map<std::string, std::string> files;  // every file on C: after the run, by name
+    double seconds = 0;                        // wall time from start-up to DOSBox's end
+};
+
+// Throws std::runtime_error, with what went wrong, when the run cannot be made or does not end
+// within the timeout, and std::invalid_argument for a key that DOSBox cannot be sent.
+DosboxResult RunOnDosbox(const DosboxRun& run);
+
+// The xdotool arguments that type a script key on DOSBox ("key", "Return"), with Alt and keypad
+// digits for a character code without a key. Throws std::invalid_argument for Ctrl+Break, which
+// no key that xdotool sends delivers to DOSBox, and for a scan code it has no name for.
+std::vector<std::string> XdotoolArguments(const host::ScriptKey& key);
+
+}  // namespace dosbox
