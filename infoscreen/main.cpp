@@ -1,0 +1,9 @@
+// The upload info screen program.
+#include "display/console.h"
+#include "infoscreen/info_screen.h"
+#include "machine/machine.h"
+
+void ProgramEntry() {
+    StartConsole();
+    RunInfoScreen();
+}
