@@ -79,7 +79,8 @@ sgr=$(sgr_before 25 "corner")
 "${tmux[@]}" send-keys -t test -l 'é'
 "${tmux[@]}" send-keys -t test C-c
 "${tmux[@]}" send-keys -t test Escape
-keys="Keys: 2C7A 4800 3B00 4700 5100 5300 8600 0082 2E03 011B"
+# F12 is a key of the enhanced keyboard, which BIOS function 00h drops, as on DOS.
+keys="Keys: 2C7A 4800 3B00 4700 5100 5300 0082 2E03 011B"
 wait_for shows "$keys" || fail "$case: keys shown as $(line 3)"
 # Setting DAC entry 4 recolours the cells of colour 4 without touching text memory.
 "${tmux[@]}" send-keys -t test d
