@@ -22,5 +22,5 @@ void EndLine(TextFile& file);
 void CloseTextFile(TextFile& file);
 // The I/O check: after a failed operation, "Runtime error NNN at SSSS:OOOO." and CR LF on
 // standard output, and the error number as exit code. SSSS is the DOS function that failed
-// (003C create, 0040 write, 003E close) and OOOO the file position it failed at.
+// (003C create, 0040 write, 003E close) and OOOO the file position it failed at (modulo 64 KB).
 void CheckIo();

@@ -1,0 +1,122 @@
+// The keyboard buffer, Ctrl+Break, and keys queued for their frames.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "machine/emulated/pc.h"
+
+namespace emulated {
+namespace {
+
+TEST(Keyboard, HoldsFifteenKeysInOrder) {
+    Keyboard keyboard;
+    for (uint16_t k = 1; k <= 15; ++k) EXPECT_TRUE(keyboard.Push(k));
+    EXPECT_FALSE(keyboard.Push(16));
+    EXPECT_TRUE(keyboard.Full());
+    EXPECT_EQ(keyboard.Peek(), 1);
+    for (uint16_t k = 1; k <= 7; ++k) EXPECT_EQ(keyboard.Take(), k);
+    // Around the end of the ring.
+    for (uint16_t k = 16; k <= 22; ++k) EXPECT_TRUE(keyboard.Push(k));
+    EXPECT_FALSE(keyboard.Push(23));
+    for (uint16_t k = 8; k <= 22; ++k) EXPECT_EQ(keyboard.Take(), k);
+    EXPECT_FALSE(keyboard.Available());
+    EXPECT_EQ(keyboard.Take(), 0);
+}
+
+class PcKeys : public testing::Test {
+  protected:
+    Pc pc{std::make_unique<VirtualClock>(), "/nonexistent"};
+};
+
+TEST_F(PcKeys, CtrlBreakEmptiesTheBufferAndStoresAZeroWord) {
+    pc.TakeInterrupts();
+    pc.keyboard().Push(0x1E61);
+    pc.keyboard().Push(0x1C0D);
+    pc.PressCtrlBreak();
+    EXPECT_TRUE(pc.BreakPressed());
+    EXPECT_TRUE(pc.KeyAvailable());
+    EXPECT_EQ(pc.ReadKey(), 0x0000);
+    EXPECT_FALSE(pc.keyboard().Available());
+    pc.ClearBreak();
+    EXPECT_FALSE(pc.BreakPressed());
+}
+
+TEST_F(PcKeys, CtrlBreakSetsTheFlagOnlyWhileTheHandlerIsIn) {
+    pc.PressCtrlBreak();
+    EXPECT_FALSE(pc.BreakPressed());
+    pc.TakeInterrupts();
+    pc.RestoreInterrupts();
+    pc.PressCtrlBreak();
+    EXPECT_FALSE(pc.BreakPressed());
+    EXPECT_EQ(pc.InterruptTakes(), 1u);
+    EXPECT_EQ(pc.InterruptRestores(), 1u);
+    EXPECT_FALSE(pc.InterruptsTaken());
+}
+
+TEST_F(PcKeys, AQueuedKeyArrivesAtTheStartOfItsFrame) {
+    pc.QueueKey(10, 0x1E61);
+    pc.AdvanceTo(10 * kTicksPerFrame - 1);
+    EXPECT_FALSE(pc.KeyAvailable());
+    pc.AdvanceTo(10 * kTicksPerFrame);
+    EXPECT_TRUE(pc.KeyAvailable());
+}
+
+TEST_F(PcKeys, RepeatedPollsMoveFrameByFrameUntilTheKey) {
+    pc.QueueKey(3, 0x011B);
+    // Two polls see the present; the third at the same time moves to the next frame.
+    EXPECT_FALSE(pc.KeyAvailable());
+    EXPECT_FALSE(pc.KeyAvailable());
+    EXPECT_EQ(pc.Now(), 0u);
+    int polls = 2;
+    while (!pc.KeyAvailable()) ++polls;
+    EXPECT_EQ(pc.Now(), 3 * kTicksPerFrame);
+    EXPECT_LE(polls, 2 + 3 * 2);
+}
+
+TEST_F(PcKeys, ReadKeyWaitsForTheNextQueuedKey) {
+    pc.QueueKey(7, 0x3B00);
+    pc.QueueKey(5, 0x1C0D);  // queued out of order: kept in frame order
+    EXPECT_EQ(pc.ReadKey(), 0x1C0D);
+    EXPECT_EQ(pc.Frame(), 5u);
+    EXPECT_EQ(pc.ReadKey(), 0x3B00);
+    EXPECT_EQ(pc.Frame(), 7u);
+}
+
+TEST_F(PcKeys, AFullBufferHoldsKeysBackSoNoneIsLost) {
+    for (uint16_t k = 1; k <= 40; ++k) pc.QueueKey(1, k);
+    pc.Wait(1000000);
+    EXPECT_TRUE(pc.keyboard().Full());
+    for (uint16_t k = 1; k <= 40; ++k) EXPECT_EQ(pc.ReadKey(), k);
+    EXPECT_EQ(pc.QueuedKeys(), 0u);
+}
+
+TEST_F(PcKeys, FlushEmptiesTheBufferAndLetsHeldKeysIn) {
+    for (uint16_t k = 1; k <= 20; ++k) pc.QueueKey(1, k);
+    pc.AdvanceTo(2 * kTicksPerFrame);
+    pc.FlushKeys();
+    EXPECT_EQ(pc.keyboard().Count(), 5u);
+    EXPECT_EQ(pc.ReadKey(), 16);
+}
+
+TEST_F(PcKeys, AQueuedCtrlBreakArrivesAtItsFrame) {
+    pc.TakeInterrupts();
+    pc.QueueKey(1, 0x1E61);
+    pc.QueueKey(2, 0, true);
+    pc.AdvanceTo(2 * kTicksPerFrame);
+    EXPECT_TRUE(pc.BreakPressed());
+    EXPECT_EQ(pc.keyboard().Count(), 1u);
+    EXPECT_EQ(pc.ReadKey(), 0x0000);
+}
+
+TEST_F(PcKeys, ReadKeyWithoutAScriptKeepsWaitingForOtherInput) {
+    // The terminal's keys come from the frame listener side; a key read just waits for them.
+    int frames = 0;
+    pc.SetFrameListener([&](uint64_t) {
+        if (++frames == 30) pc.keyboard().Push(0x2C7A);
+    });
+    EXPECT_EQ(pc.ReadKey(), 0x2C7A);
+    EXPECT_EQ(pc.Frame(), 30u);
+}
+
+}  // namespace
+}  // namespace emulated
