@@ -35,10 +35,9 @@ void PollKeys() {
 
 void Measure(const char* what, void (*program)()) {
     emulated::Pc pc(std::make_unique<emulated::RealClock>(), "/nonexistent");
-    pc.Install();
     auto start = std::chrono::steady_clock::now();
     double cpuStart = CpuSeconds();
-    program();
+    pc.Run(program);
     double cpu = CpuSeconds() - cpuStart;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("real clock, %s: %.3f s wall, %.4f s CPU (%.1f%%), emulated %.3f s\n", what,

@@ -3,7 +3,8 @@
 // Whitespace-separated tokens:
 //   "text"            each character as typed on a US keyboard (printable ASCII)
 //   Enter Esc Backspace Tab Space
-//   Up Down Left Right Home End PgUp PgDn Ins Del F1 ... F12   (character 0 and the scan code)
+//   Up Down Left Right Home End PgUp PgDn Ins Del F1 ... F12   (character 0 and the scan code;
+//                     the keyboard BIOS calls that the programs use drop F11 and F12)
 //   Ctrl+C            code 3;  CtrlBreak   the Ctrl+Break key
 //   #N                a key of character code N (0 to 255) and scan code 0
 //   +N                the next key comes N frames later than it otherwise would

@@ -14,6 +14,8 @@ namespace {
 // How long a program may poll for a key once the script is spent: long enough for any pause of
 // the programs, short enough that a forgotten key fails the test in well under a second.
 constexpr uint64_t kKeyPollLimit = 10 * 60 * emulated::kTicksPerSecond;
+// No program waits an hour without a key; a wait that never ends does.
+constexpr uint64_t kIdleLimit = 60 * 60 * emulated::kTicksPerSecond;
 
 std::string MakeDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "dalvek-pc-XXXXXX").string();
@@ -27,6 +29,7 @@ Session::Session()
     : directory_(MakeDirectory()),
       pc_(std::make_unique<emulated::VirtualClock>(), directory_) {
     pc_.FailWhenKeysRunOut(kKeyPollLimit);
+    pc_.SetIdleLimit(kIdleLimit);
 }
 
 Session::~Session() {
@@ -35,7 +38,8 @@ Session::~Session() {
     // Tests make files and folders read-only; give them back their write bits to remove them.
     for (auto it = fs::recursive_directory_iterator(directory_, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+        std::error_code ignored;
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
     fs::permissions(directory_, fs::perms::owner_all, fs::perm_options::add, error);
     fs::remove_all(directory_, error);
@@ -51,20 +55,7 @@ void Session::AtFrame(uint64_t frame, std::function<void()> probe) {
     pc_.At(emulated::VgaAdapter::RetraceStartOfFrame(frame), std::move(probe));
 }
 
-int Session::Run(void (*entry)()) {
-    struct Installation {
-        emulated::Pc* previous = emulated::Pc::Installed();
-        ~Installation() { emulated::Pc::Uninstall(previous); }
-    } installation;
-    emulated::ZeroProgramData();
-    pc_.Install();
-    try {
-        entry();
-    } catch (const emulated::ProgramExit& exit) {
-        return exit.code;
-    }
-    return 0;
-}
+int Session::Run(void (*entry)()) { return pc_.Run(entry); }
 
 std::string Session::ReadFile(const std::string& name) const {
     std::ifstream file(directory_ + "/" + name, std::ios::binary);

@@ -23,14 +23,18 @@ class Session {
 
     emulated::Pc& pc() { return pc_; }
 
+    // Adds the keys to those already queued. Frames count from the power-on: the clock runs on
+    // across runs of one session.
     void SetKeys(std::vector<ScriptKey> keys);
-    void SetKeys(const std::string& script);
-    // Runs probe when the clock reaches the start of that frame's retrace.
+    void SetKeys(const std::string& script);  // ParseKeyScript's text
+    // Runs probe when the clock reaches the start of that frame's retrace (at the next advance
+    // if that has passed); a probe sees the devices as the program left them.
     void AtFrame(uint64_t frame, std::function<void()> probe);
 
     // Zeroes the program data, installs the PC and runs entry to its end. Returns the exit code
     // (0 when entry returns). Throws std::runtime_error when the program waits for a key that
-    // the script can no longer give.
+    // the script can no longer give, or still waits an hour of emulated time after the last
+    // key came in.
     int Run(void (*entry)());
 
     const std::string& Output() const { return pc_.Output(); }

@@ -25,6 +25,16 @@ uint16_t DosErrorOf(int error) {
 
 bool Writable(const struct stat& status) { return (status.st_mode & 0222) != 0; }
 
+// DOS keeps eight characters of a name and three of its extension.
+std::string EightDotThree(const std::string& part) {
+    size_t dot = part.find('.');
+    std::string name = part.substr(0, dot).substr(0, 8);
+    if (dot == std::string::npos) return name;
+    std::string extension = part.substr(dot + 1);
+    extension = extension.substr(0, extension.find('.')).substr(0, 3);
+    return extension.empty() ? name : name + "." + extension;
+}
+
 }  // namespace
 
 FileFault FileFault::Refuse(FileCall call, unsigned occurrence, uint16_t dosError) {
@@ -107,7 +117,7 @@ std::string DosFiles::HostPath(const char* name) const {
                 if (parts.empty()) return "";
                 parts.pop_back();
             } else if (!part.empty() && part != ".") {
-                parts.push_back(part);
+                parts.push_back(EightDotThree(part));
             }
             part.clear();
         } else {

@@ -1,8 +1,9 @@
 // DOS file services (INT 21h create, write, close) over the host file system.
 //
 // The emulated drive is a host directory, which is also the current directory. Names are DOS
-// names: upper-cased, "\" or "/" between directories, a drive letter ignored. A host file without
-// any write permission bit carries the DOS read-only attribute.
+// names: upper-cased, cut to eight characters and a three-character extension, "\" or "/"
+// between directories, a drive letter ignored. A host file without any write permission bit
+// carries the DOS read-only attribute.
 #pragma once
 
 #include <stdint.h>

@@ -21,6 +21,12 @@ class Keyboard {
     uint16_t Take();
     void Clear() { head_ = count_ = 0; }
 
+    // A buffered key as INT 16h functions 00h and 01h give it, which know only the keys of the
+    // 84-key keyboard: false for a key that they discard (scan code above 84h, such as F11 and
+    // F12), and the E0h that marks a grey key becomes 00h. The keypad's Enter and "/" come as
+    // E0h in the scan code and get the main keys' scan codes.
+    static bool Translate(uint16_t* key);
+
   private:
     uint16_t keys_[kDepth] = {};
     size_t head_ = 0;

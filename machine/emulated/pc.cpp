@@ -25,6 +25,22 @@ Pc::~Pc() {
     if (installed == this) installed = nullptr;
 }
 
+int Pc::Run(void (*entry)()) {
+    struct Installation {
+        Pc* previous = installed;
+        ~Installation() { installed = previous; }
+    } installation;
+    ZeroProgramData();
+    installed = this;
+    lastInput_ = Now();
+    try {
+        entry();
+    } catch (const ProgramExit& exit) {
+        return exit.code;
+    }
+    return 0;
+}
+
 void Pc::Install() { installed = this; }
 Pc* Pc::Installed() { return installed; }
 void Pc::Uninstall(Pc* previous) { installed = previous; }
@@ -54,6 +70,7 @@ void Pc::DeliverKeys() {
             break;
         }
         queue_.pop_front();
+        lastInput_ = Now();
     }
 }
 
@@ -68,6 +85,11 @@ void Pc::PresentFrame() {
 }
 
 void Pc::AdvanceTo(uint64_t tick) {
+    if (idleLimit_ != 0 && tick > lastInput_ + idleLimit_) {
+        throw std::runtime_error("the program is still waiting at frame " +
+                                 std::to_string(Frame()) + ", " + Seconds(idleLimit_) +
+                                 " after its last key came in");
+    }
     for (;;) {
         RunDueEvents();
         DeliverKeys();
@@ -129,9 +151,18 @@ void Pc::Out(uint16_t port, uint8_t value) {
     vga_.Out(port, value);
 }
 
+bool Pc::TranslatedKeyWaiting() {
+    for (;;) {
+        DeliverKeys();
+        if (!keyboard_.Available()) return false;
+        uint16_t key = keyboard_.Peek();
+        if (Keyboard::Translate(&key)) return true;
+        keyboard_.Take();  // a key that functions 00h and 01h drop
+    }
+}
+
 bool Pc::KeyAvailable() {
-    DeliverKeys();
-    if (keyboard_.Available()) {
+    if (TranslatedKeyWaiting()) {
         keyPoll_.Reset();
         starving_ = false;
         return true;
@@ -139,19 +170,16 @@ bool Pc::KeyAvailable() {
     CheckKeysRunOut();
     // A third empty poll at the same time is a busy-wait on the keyboard: move to the next
     // frame, where the next key can come.
-    if (keyPoll_.Repeated(Now())) {
-        AdvanceToNextFrame();
-        DeliverKeys();
-    }
+    if (keyPoll_.Repeated(Now())) AdvanceToNextFrame();
     keyPoll_.Note(Now());
-    return keyboard_.Available();
+    return TranslatedKeyWaiting();
 }
 
 uint16_t Pc::ReadKey() {
     for (;;) {
-        DeliverKeys();
-        if (keyboard_.Available()) {
+        if (TranslatedKeyWaiting()) {
             uint16_t key = keyboard_.Take();
+            Keyboard::Translate(&key);
             DeliverKeys();
             starving_ = false;
             keyPoll_.Reset();

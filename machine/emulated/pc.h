@@ -45,7 +45,13 @@ class Pc {
     Pc(const Pc&) = delete;
     Pc& operator=(const Pc&) = delete;
 
-    // The machine interface acts on the installed PC (the last installed; none once destroyed).
+    // Loads and runs a program: zeroes its program data, installs this PC for the run (the one
+    // installed before comes back after) and calls entry. Returns the exit code, 0 when entry
+    // returns; any exception but ProgramExit passes through.
+    int Run(void (*entry)());
+
+    // Makes the machine interface act on this PC (until another is installed or this one is
+    // destroyed), for a front end that runs the program itself; Run does it for the run.
     void Install();
     static Pc* Installed();
     static void Uninstall(Pc* previous);  // puts back the one that was installed before
@@ -78,10 +84,15 @@ class Pc {
     // For scripted runs: once no key is queued, a ReadKey with an empty buffer throws
     // std::runtime_error, and so does polling KeyAvailable for longer than pollTicks.
     void FailWhenKeysRunOut(uint64_t pollTicks);
+    // For scripted runs: an advance to more than ticks after the run's start or the last key
+    // that came in throws std::runtime_error, so that a program caught in a wait that never
+    // ends fails instead of hanging.
+    void SetIdleLimit(uint64_t ticks) { idleLimit_ = ticks; }
 
     // The machine interface.
     uint8_t In(uint16_t port);
     void Out(uint16_t port, uint8_t value);
+    // INT 16h functions 01h and 00h, with the keys translated as Keyboard::Translate says.
     bool KeyAvailable();
     uint16_t ReadKey();
     void FlushKeys();
@@ -103,7 +114,6 @@ class Pc {
     // The log of port writes, off until turned on.
     void LogPorts(bool on) { logPorts_ = on; }
     const std::vector<PortWrite>& PortLog() const { return portLog_; }
-    void ClearPortLog() { portLog_.clear(); }
 
   private:
     struct QueuedKey {
@@ -112,6 +122,8 @@ class Pc {
         bool ctrlBreak;
     };
     void DeliverKeys();
+    // Whether the oldest buffered key is one that function 00h gives; drops those it does not.
+    bool TranslatedKeyWaiting();
     void RunDueEvents();
     void PresentFrame();
     void AdvanceToNextFrame();
@@ -126,6 +138,9 @@ class Pc {
     std::multimap<uint64_t, std::function<void()>> events_;
     std::function<void(uint64_t)> frameListener_;
     uint64_t retracesPresented_ = 0;  // retrace starts up to the last presentation
+
+    uint64_t idleLimit_ = 0;     // 0: none
+    uint64_t lastInput_ = 0;     // the run's start or the last key's arrival
 
     std::deque<QueuedKey> queue_;
     uint64_t keysRunOutLimit_ = 0;   // 0: keys may come from elsewhere (a terminal)

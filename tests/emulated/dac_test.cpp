@@ -70,7 +70,10 @@ TEST_P(DacMask, KeepsTheLowSixBits) {
 INSTANTIATE_TEST_SUITE_P(Values, DacMask,
                          testing::Values(MaskCase{150, 22}, MaskCase{191, 63}, MaskCase{200, 8},
                                          MaskCase{63, 63}, MaskCase{64, 0}, MaskCase{255, 63},
-                                         MaskCase{0, 0}));
+                                         MaskCase{0, 0}),
+                         [](const testing::TestParamInfo<MaskCase>& info) {
+                             return "Written" + std::to_string(info.param.written);
+                         });
 
 }  // namespace
 }  // namespace emulated

@@ -54,6 +54,8 @@ TEST_F(DosFilesTest, NamesAreUpperCasedDosPaths) {
     EXPECT_EQ(session.ReadFile("SUB/X.TXT"), "1");
     EXPECT_EQ(WriteFile("SUB\\..\\Y", {}), (std::vector<uint16_t>{0, 0}));
     EXPECT_TRUE(std::filesystem::exists(Path("Y")));
+    EXPECT_EQ(WriteFile("longfilename.text", {}), (std::vector<uint16_t>{0, 0}));
+    EXPECT_TRUE(std::filesystem::exists(Path("LONGFILE.TEX")));
 }
 
 struct RefusalCase {

@@ -108,6 +108,43 @@ TEST_F(PcKeys, AQueuedCtrlBreakArrivesAtItsFrame) {
     EXPECT_EQ(pc.ReadKey(), 0x0000);
 }
 
+struct TranslationCase {
+    const char* what;
+    uint16_t buffered;
+    uint16_t given;  // 0xFFFF: dropped
+};
+
+class KeyTranslation : public testing::TestWithParam<TranslationCase> {};
+
+TEST_P(KeyTranslation, FunctionZeroGivesKeysOfThe84KeyKeyboard) {
+    Pc pc(std::make_unique<VirtualClock>(), "/nonexistent");
+    pc.keyboard().Push(GetParam().buffered);
+    pc.keyboard().Push(0x011B);
+    if (GetParam().given == 0xFFFF) {
+        EXPECT_TRUE(pc.KeyAvailable());  // the dropped key is gone, Esc is waiting
+        EXPECT_EQ(pc.keyboard().Count(), 1u);
+    } else {
+        EXPECT_EQ(pc.ReadKey(), GetParam().given);
+    }
+    EXPECT_EQ(pc.ReadKey(), 0x011B);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTranslation,
+    testing::Values(TranslationCase{"Letter", 0x1E61, 0x1E61},
+                    TranslationCase{"Up", 0x4800, 0x4800},
+                    TranslationCase{"GreyUp", 0x48E0, 0x4800},
+                    TranslationCase{"KeypadEnter", 0xE00D, 0x1C0D},
+                    TranslationCase{"KeypadSlash", 0xE02F, 0x352F},
+                    TranslationCase{"AltF4", 0x6B00, 0x6B00},
+                    TranslationCase{"F11", 0x8500, 0xFFFF},
+                    TranslationCase{"F12", 0x8600, 0xFFFF},
+                    TranslationCase{"CtrlUp", 0x8D00, 0xFFFF},
+                    TranslationCase{"MarkedF0", 0x37F0, 0xFFFF},
+                    TranslationCase{"CtrlBreakWord", 0x0000, 0x0000},
+                    TranslationCase{"CharacterE0", 0x00E0, 0x00E0}),
+    [](const testing::TestParamInfo<TranslationCase>& info) { return info.param.what; });
+
 TEST_F(PcKeys, ReadKeyWithoutAScriptKeepsWaitingForOtherInput) {
     // The terminal's keys come from the frame listener side; a key read just waits for them.
     int frames = 0;

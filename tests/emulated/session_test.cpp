@@ -57,6 +57,20 @@ TEST(Session, KeyReadAfterTheScriptIsSpentFailsAtOnce) {
     EXPECT_EQ(emulated::Pc::Installed(), nullptr);
 }
 
+void WaitForARetraceThatNeverEnds() {
+    for (;;) machine::In(0x3DA);
+}
+
+TEST(Session, AWaitThatNeverEndsFailsAnHourAfterTheLastKey) {
+    Session session;
+    session.SetKeys("@100000 Esc");
+    session.pc().keyboard().Push(0x1C0D);  // before the run: not counted as coming in
+    EXPECT_THROW(session.Run(WaitForARetraceThatNeverEnds), std::runtime_error);
+    double hour = 3600.0 * emulated::kTicksPerSecond;
+    EXPECT_NEAR(double(session.pc().Now()), 100000.0 * emulated::kTicksPerFrame + hour,
+                emulated::kTicksPerFrame);
+}
+
 void PollForever() {
     while (!machine::KeyAvailable()) {
     }
