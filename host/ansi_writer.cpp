@@ -52,7 +52,7 @@ uint8_t NearestPaletteColour(Rgb8 c) {
 
 void AnsiWriter::MoveTo(std::string& out, int row, int column) {
     if (positionKnown_ && row == row_ && column == column_) return;
-    char sequence[16];
+    char sequence[32];
     snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row + 1, column + 1);
     out += sequence;
     positionKnown_ = true;
@@ -61,7 +61,7 @@ void AnsiWriter::MoveTo(std::string& out, int row, int column) {
 }
 
 void AnsiWriter::AppendColour(std::string& out, bool foreground, Rgb8 c) {
-    char part[24];
+    char part[48];
     if (depth_ == ColourDepth::trueColour) {
         snprintf(part, sizeof part, "%d;2;%d;%d;%d", foreground ? 38 : 48, c.r, c.g, c.b);
     } else {

@@ -12,8 +12,9 @@ namespace host {
 class GlyphMap {
 public:
     GlyphMap();
-    // Follows the font: recomputes the characters when the font differs from the last one seen.
-    void Update(const uint8_t* font);
+    // Follows the font: recomputes the characters when the font differs from the last one seen,
+    // and then returns true.
+    bool Update(const uint8_t* font);
     char32_t Character(uint8_t code) const { return characters_[code]; }
 
 private:

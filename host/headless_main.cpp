@@ -9,7 +9,6 @@
 // that runs out while the program waits, or an output that could not be written.
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include <fstream>
 #include <iostream>
@@ -66,8 +65,8 @@ bool WriteFile(const std::string& path, const std::string& contents) {
     return bool(file.flush());
 }
 
-bool Write(const Request& request, const emulated::Pc& pc) {
-    emulated::VgaAdapter& vga = const_cast<emulated::Pc&>(pc).vga();
+bool Write(const Request& request, emulated::Pc& pc) {
+    const emulated::VgaAdapter& vga = pc.vga();
     bool ok = false;
     switch (request.what) {
     case What::snapshot: ok = host::WriteSnapshot(request.path, vga, pc.Frame()); break;

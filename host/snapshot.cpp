@@ -2,8 +2,6 @@
 
 #include <stdio.h>
 
-#include <fstream>
-
 #include "host/cp437.h"
 #include "host/glyph_map.h"
 #include "host/screen_look.h"

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 namespace host {
@@ -13,8 +14,9 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc, ColourDepth depth)
-    : terminal_(terminal), pc_(pc), writer_(depth) {}
+TerminalFrontEnd::TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc,
+                                   const emulated::RealClock& clock, ColourDepth depth)
+    : terminal_(terminal), pc_(pc), clock_(clock), writer_(depth) {}
 
 void TerminalFrontEnd::Send(const std::string& bytes) {
     // A terminal that takes no more output is gone: end as on a hang-up.
@@ -36,6 +38,7 @@ void TerminalFrontEnd::CheckSize() {
     }
     tooSmall_ = small;
     writer_.Invalidate();
+    drawn_ = false;
 }
 
 void TerminalFrontEnd::Start() {
@@ -68,8 +71,18 @@ void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
             decoder_.Timeout(keys_);
             Deliver();
         }
+        Clock::time_point retrace =
+            clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(presented_ + 1));
+        if (now >= retrace) {
+            uint64_t frame = presented_ + 1;
+            while (clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame + 1)) <= now) {
+                ++frame;
+            }
+            Present(frame);
+            continue;
+        }
         if (now >= deadline) return;
-        Clock::time_point until = deadline;
+        Clock::time_point until = deadline < retrace ? deadline : retrace;
         if (decoder_.Pending() && lastInput_ + escTimeout < until) until = lastInput_ + escTimeout;
         auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
         if (wait < 0) wait = 0;
@@ -93,10 +106,23 @@ void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
 
 void TerminalFrontEnd::Present(uint64_t frame) {
     HandleSignals();
+    presented_ = frame;
     const emulated::VgaAdapter& vga = pc_.vga();
     terminal_.SetPromptRow(tooSmall_ ? 0 : vga.cursorRow);
     if (tooSmall_) return;
-    glyphs_.Update(vga.Font());
+    Inputs inputs;
+    memset(&inputs, 0, sizeof inputs);
+    memcpy(inputs.text, vga.TextMemory(), sizeof inputs.text);
+    for (int i = 0; i < 256; ++i) inputs.dac[i] = vga.Dac(uint8_t(i));
+    const uint8_t cursorRegisters[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart,
+                                        vga.cursorEnd};
+    memcpy(inputs.cursor, cursorRegisters, sizeof inputs.cursor);
+    inputs.textBlinkOn = TextBlinkOn(frame);
+    inputs.cursorBlinkOn = CursorBlinkOn(frame);
+    bool fontChanged = glyphs_.Update(vga.Font());
+    if (drawn_ && !fontChanged && memcmp(&inputs, &inputs_, sizeof inputs) == 0) return;
+    inputs_ = inputs;
+    drawn_ = true;
     ResolveScreen(vga, glyphs_, frame, cells_);
     CursorLook cursor;
     cursor.shown = vga.CursorVisible() && CursorBlinkOn(frame) && vga.cursorRow < kRows &&

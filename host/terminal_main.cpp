@@ -22,21 +22,14 @@ int main(int, char** argv) {
     auto clock = std::make_unique<emulated::RealClock>();
     emulated::RealClock* realClock = clock.get();
     emulated::Pc pc(std::move(clock), std::filesystem::current_path().string());
-    host::TerminalFrontEnd frontEnd(
-        terminal, pc, host::ColourDepthOf(getenv("COLORTERM"), getenv("TERM")));
+    host::TerminalFrontEnd frontEnd(terminal, pc, *realClock,
+                                    host::ColourDepthOf(getenv("COLORTERM"), getenv("TERM")));
     realClock->SetWaiter([&](auto deadline) { frontEnd.WaitUntil(deadline); });
     pc.SetFrameListener([&](uint64_t frame) { frontEnd.Present(frame); });
 
     terminal.EnterRawMode();
     frontEnd.Start();
-    emulated::ZeroProgramData();
-    pc.Install();
-    int code = 0;
-    try {
-        ProgramEntry();
-    } catch (const emulated::ProgramExit& exit) {
-        code = exit.code;
-    }
+    int code = pc.Run(ProgramEntry);
     frontEnd.Finish();
     return code;
 }

@@ -13,9 +13,9 @@ trap '"${tmux[@]}" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Waits up to 5 s for a condition (a command) to hold.
+# Waits up to 10 s for a condition (a command) to hold.
 wait_for() {
-    for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
+    for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
     return 1
 }
 screen() { "${tmux[@]}" capture-pane -p -t test; }

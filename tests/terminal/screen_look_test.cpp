@@ -1,0 +1,144 @@
+#include "host/screen_look.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "host/glyph_map.h"
+#include "machine/emulated/rom_font.h"
+
+namespace {
+
+using emulated::Rgb;
+using emulated::VgaAdapter;
+using host::CellLook;
+using host::GlyphMap;
+using host::Rgb8;
+
+TEST(GlyphMap, RomFontShowsCodePage437AsTheVgaDrawsIt) {
+    GlyphMap glyphs;
+    glyphs.Update(emulated::romFont8x16);
+    const struct {
+        uint8_t code;
+        char32_t character;
+    } cases[] = {
+        {0x00, U' '}, {0x01, U'☺'}, {0x07, U'•'}, {0x0A, U'◙'}, {0x0D, U'♪'}, {0x10, U'►'},
+        {0x1B, U'←'}, {0x41, U'A'}, {0x7F, U'⌂'}, {0x82, U'é'}, {0xB0, U'░'}, {0xC9, U'╔'},
+        {0xDB, U'█'}, {0xE1, U'ß'}, {0xFE, U'■'}, {0xFF, U' '},
+    };
+    for (const auto& c : cases) EXPECT_EQ(glyphs.Character(c.code), c.character) << int(c.code);
+    // No glyph is ever sent as a control character.
+    for (int code = 0; code < 256; ++code) {
+        char32_t c = glyphs.Character(uint8_t(code));
+        EXPECT_TRUE(c >= 0x20 && !(c >= 0x7F && c < 0xA0)) << code;
+    }
+}
+
+TEST(GlyphMap, UserFontGlyphsShowAsTheNearestRomShape) {
+    uint8_t font[4096];
+    memcpy(font, emulated::romFont8x16, sizeof font);
+    auto glyph = [&](int code) { return font + code * 16; };
+    auto rom = [](int code) { return emulated::romFont8x16 + code * 16; };
+    memcpy(glyph(0x41), rom(0xCD), 16);      // "A" drawn as a double line
+    memcpy(glyph(0x80), rom(0xBA), 16);      // 80h drawn as a double upright, one dot off
+    glyph(0x80)[3] ^= 0x10;
+    memset(glyph(0x81), 0, 16);              // a blank
+    memset(glyph(0x82), 0xFF, 16);           // a full block
+    memcpy(glyph(0x83), rom(0xFB), 16);      // a tick mark as the root sign
+    glyph(0x83)[1] = 0;
+
+    GlyphMap glyphs;
+    glyphs.Update(font);
+    EXPECT_EQ(glyphs.Character(0x41), U'═');
+    EXPECT_EQ(glyphs.Character(0x80), U'║');
+    EXPECT_EQ(glyphs.Character(0x81), U' ');
+    EXPECT_EQ(glyphs.Character(0x82), U'█');
+    EXPECT_EQ(glyphs.Character(0x83), U'√');
+    EXPECT_EQ(glyphs.Character(0x42), U'B');      // unchanged glyphs keep their character
+    EXPECT_EQ(glyphs.Character(0x01), U'☺');
+
+    glyphs.Update(emulated::romFont8x16);        // back to the ROM font
+    EXPECT_EQ(glyphs.Character(0x41), U'A');
+}
+
+// A font drawn in its own style still shows its text as the same characters: here the ROM's
+// glyphs one dot lower and to the right, and one dot lower with strokes one dot thinner.
+TEST(GlyphMap, FontInAnotherStyleKeepsItsText) {
+    for (bool thinner : {false, true}) {
+        uint8_t font[4096] = {};
+        for (int code = 0; code < 256; ++code) {
+            for (int row = 1; row < 16; ++row) {
+                uint8_t bits = emulated::romFont8x16[code * 16 + row - 1];
+                uint8_t firstOfRun = uint8_t(bits & (bits << 1) & ~(bits >> 1));
+                font[code * 16 + row] = thinner ? uint8_t(bits & ~firstOfRun) : uint8_t(bits >> 1);
+            }
+        }
+        GlyphMap glyphs;
+        glyphs.Update(font);
+        std::string wrong;
+        for (int code = 0x21; code < 0x7F; ++code) {
+            if (glyphs.Character(uint8_t(code)) != char32_t(code)) wrong += char(code);
+        }
+        EXPECT_EQ(wrong, "") << (thinner ? "thinner" : "shifted");
+    }
+}
+
+TEST(ScreenLook, DacComponentsScaleToEightBits) {
+    const struct {
+        uint8_t six, eight;
+    } cases[] = {{0, 0}, {1, 4}, {21, 85}, {32, 130}, {42, 170}, {62, 251}, {63, 255}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::ToRgb8(Rgb{c.six, c.six, c.six}), (Rgb8{c.eight, c.eight, c.eight}))
+            << int(c.six);
+    }
+}
+
+struct ScreenLookTest : ::testing::Test {
+    VgaAdapter vga;
+    GlyphMap glyphs;
+    CellLook cells[host::kCells];
+
+    void SetUp() override {
+        memcpy(vga.Font(), emulated::romFont8x16, 4096);
+        for (int i = 0; i < 256; ++i) vga.SetDac(uint8_t(i), Rgb{uint8_t(i % 64), 0, 0});
+    }
+    void Put(int cell, uint8_t code, uint8_t attribute) {
+        vga.TextMemory()[2 * cell] = code;
+        vga.TextMemory()[2 * cell + 1] = attribute;
+    }
+    uint8_t RedOf(Rgb8 c) {    // the DAC entry whose red made this colour
+        for (int i = 0; i < 64; ++i) {
+            if (host::ToRgb8(Rgb{uint8_t(i), 0, 0}) == c) return uint8_t(i);
+        }
+        return 255;
+    }
+};
+
+TEST_F(ScreenLookTest, ColoursComeThroughTheAttributePalette) {
+    const struct {
+        uint8_t attribute, foregroundEntry, backgroundEntry;
+    } cases[] = {
+        {0x07, 7, 0}, {0x14, 4, 1}, {0x06, 20, 0}, {0x68, 56, 20}, {0x0F, 63, 0}, {0x7D, 61, 7},
+        {0xF0, 0, 7},    // bit 7 blinks: the background has three bits
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) Put(int(i), 'A', cases[i].attribute);
+    host::ResolveScreen(vga, glyphs, 0, cells);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        EXPECT_EQ(RedOf(cells[i].foreground), cases[i].foregroundEntry) << i;
+        EXPECT_EQ(RedOf(cells[i].background), cases[i].backgroundEntry) << i;
+    }
+}
+
+TEST_F(ScreenLookTest, BlinkingCellsHideForSixteenFramesOfThirtyTwo) {
+    Put(0, 'B', 0x8C);
+    Put(1, 'C', 0x0C);
+    for (uint64_t frame : {0, 15, 16, 31, 32, 48}) {
+        host::ResolveScreen(vga, glyphs, frame, cells);
+        bool shown = (frame / 16) % 2 == 0;
+        EXPECT_EQ(cells[0].character, shown ? U'B' : U' ') << frame;
+        EXPECT_EQ(cells[0].foreground == cells[0].background, !shown) << frame;
+        EXPECT_EQ(cells[1].character, U'C') << frame;
+    }
+}
+
+}  // namespace
