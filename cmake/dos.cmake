@@ -80,7 +80,9 @@ endfunction()
 
 if(TARGET display)
   add_dos_program(SMOKE ENTRY ${CMAKE_SOURCE_DIR}/tests/dos/smoke_program.cpp LIBRARIES display)
+  add_dos_program(DELAY ENTRY ${CMAKE_SOURCE_DIR}/bench/dos_delay.cpp LIBRARIES display)
 endif()
+add_dos_program(VECTORS ENTRY ${CMAKE_SOURCE_DIR}/tests/dos/vectors_program.cpp)
 if(TARGET requester_core AND EXISTS ${CMAKE_SOURCE_DIR}/requester/main.cpp)
   set(requester_libraries requester_core display)
   if(TARGET requester_assets)
@@ -92,4 +94,25 @@ endif()
 if(TARGET infoscreen_core AND EXISTS ${CMAKE_SOURCE_DIR}/infoscreen/main.cpp)
   add_dos_program(INFOSCRN ENTRY ${CMAKE_SOURCE_DIR}/infoscreen/main.cpp
                   LIBRARIES infoscreen_core display)
+endif()
+
+# What the DOS link refuses: a global constructor, and GCC's helpers for 64-bit arithmetic.
+if(TARGET dos_SMOKE)
+  set(refusal_cases
+    "constructor|a global needs a constructor"
+    "division|undefined reference to `__udivdi3'")
+  foreach(refusal ${refusal_cases})
+    string(REPLACE "|" ";" refusal ${refusal})
+    list(GET refusal 0 name)
+    list(GET refusal 1 expected)
+    string(REPLACE ";" " " options "${DOS_COMPILE_OPTIONS}")
+    add_test(NAME DosLink.Refuses_${name}
+      COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} -DLD=${DOS_LD} -DOPTIONS=${options}
+              -DROOT=${CMAKE_SOURCE_DIR} -DSCRIPT=${DOS_LINKER_SCRIPT}
+              "-DMACHINE_OBJECTS=$<JOIN:$<FILTER:$<TARGET_OBJECTS:dos_SMOKE_objects>,INCLUDE,machine/dos/>, >"
+              -DSOURCE=${CMAKE_SOURCE_DIR}/tests/dos/link_refusal_${name}.cpp
+              -DWORK=${CMAKE_BINARY_DIR}/tests/dos/link_refusal -DEXPECTED=${expected}
+              -P ${CMAKE_SOURCE_DIR}/tests/dos/link_refusal.cmake)
+    set_tests_properties(DosLink.Refuses_${name} PROPERTIES LABELS dos)
+  endforeach()
 endif()

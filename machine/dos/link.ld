@@ -11,7 +11,7 @@ SECTIONS
     .rodata : { *(.rodata .rodata.*) }
     .data : { *(.data .data.*) }
     /* Nothing runs global constructors here: a program global must be plain data. */
-    .constructors : { *(.preinit_array*) *(.init_array*) *(.ctors*) }
+    .constructors : { KEEP(*(.preinit_array*)) KEEP(*(.init_array*)) KEEP(*(.ctors*)) }
     .bss (NOLOAD) : {
         __bss_start = .;
         *(.bss .bss.*) *(COMMON) *(program_data)

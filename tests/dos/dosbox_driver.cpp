@@ -55,9 +55,9 @@ class Child {
     ~Child() { Stop(); }
 
     // Starts argv[0] (looked up in PATH) with the extra environment entries; its standard
-    // output goes to outputFd when that is not -1, its standard error to errorPath.
+    // output goes to outputFd when that is not -1, else with its standard error to errorPath.
     void Start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-               const std::string& errorPath, int outputFd = -1, int keepFd = -1) {
+               const std::string& errorPath, int outputFd = -1) {
         std::vector<std::string> env(extraEnv);
         for (char** e = environ; *e; ++e) env.push_back(*e);
         std::vector<char*> args, envp;
@@ -70,12 +70,10 @@ class Child {
         if (pid_ == 0) {
             int null = open("/dev/null", O_RDWR);
             dup2(null, 0);
-            dup2(outputFd >= 0 ? outputFd : null, 1);
             int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(outputFd >= 0 ? outputFd : err >= 0 ? err : null, 1);
             dup2(err >= 0 ? err : null, 2);
-            for (int fd = 3; fd < 1024; ++fd) {
-                if (fd != keepFd) close(fd);
-            }
+            for (int fd = 3; fd < 1024; ++fd) close(fd);
             execvpe(args[0], args.data(), envp.data());
             _exit(127);
         }
@@ -115,6 +113,7 @@ class Child {
     }
 
     int Status() const { return status_; }
+    pid_t Pid() const { return pid_; }
     const std::string& Name() const { return name_; }
 
   private:
@@ -233,29 +232,39 @@ std::string Config(const fs::path& cDrive, const fs::path& dDrive) {
            "D:\\RUN.BAT\n";
 }
 
-// Starts Xvfb on a display that it picks itself (-displayfd) and gives the display's name.
+// Starts Xvfb and gives its display's name once a client can connect. -noreset: by default the
+// server resets when its last client leaves, and drops whoever connects meanwhile (DOSBox's
+// video start-up connects, leaves and connects again at once). Displays are tried from
+// one picked by our PID; on a display in use Xvfb ends at once, and the next is tried. The
+// display's lock file names the server that holds it, so a client that connected to another
+// run's Xvfb is not taken for ours. (Xvfb's own -displayfd choice races when many start at once.)
 std::string StartXvfb(Child& xvfb, const fs::path& work) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) throw Failure(std::string("pipe: ") + strerror(errno));
-    xvfb.Start({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1024x768x24",
-                "-nolisten", "tcp"},
-               {}, (work / "xvfb.log").string(), -1, pipeFds[1]);
-    close(pipeFds[1]);
-    std::string number;
-    pollfd pfd{pipeFds[0], POLLIN, 0};
-    Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-        if (poll(&pfd, 1, 100) <= 0) continue;
-        char buffer[16];
-        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        number.append(buffer, size_t(n));
+    const fs::path log = work / "xvfb.log";
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const std::string number = std::to_string(100 + (getpid() * 7 + attempt) % 900);
+        if (fs::exists("/tmp/.X11-unix/X" + number) || fs::exists("/tmp/.X" + number + "-lock")) {
+            continue;
+        }
+        xvfb.Start({"Xvfb", ":" + number, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                    "-noreset"},
+                   {}, log.string());
+        Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+        while (!xvfb.Ended() && Clock::now() < deadline) {
+            std::istringstream lock(ReadWholeFile("/tmp/.X" + number + "-lock"));
+            pid_t holder = 0;
+            if (lock >> holder && holder == xvfb.Pid()) {
+                try {
+                    RunTool({"xdotool", "getdisplaygeometry"}, {"DISPLAY=:" + number},
+                            work / "tool.log");
+                    return ":" + number;
+                } catch (const std::runtime_error&) {
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        xvfb.Stop();
     }
-    close(pipeFds[0]);
-    if (number.find('\n') == std::string::npos) {
-        throw Failure("Xvfb did not start: " + ReadWholeFile(work / "xvfb.log"));
-    }
-    return ":" + number.substr(0, number.find('\n'));
+    throw Failure("Xvfb did not start: " + ReadWholeFile(log));
 }
 
 struct TimedKey {
@@ -358,27 +367,47 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
             dosboxArgs.insert(dosboxArgs.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup",
                                                    "--clear-groups", "--"});
         }
+        const fs::path toolLog = work.Path() / "tool.log";
+        const fs::path dosboxLog = work.Path() / "dosbox.log";
+        const std::vector<std::string> dosboxEnv{"DISPLAY=" + display, "HOME=" + home.string()};
         Child dosbox;
-        dosbox.Start(dosboxArgs, {"DISPLAY=" + display, "HOME=" + home.string(), "SDL_AUDIODRIVER=dummy"},
-                     (work.Path() / "dosbox.log").string());
-
+        dosbox.Start(dosboxArgs, dosboxEnv, dosboxLog.string());
         // The time line starts when the batch file is about to start the program.
         while (!fs::exists(dDrive / "STARTED.TXT")) {
             if (dosbox.Ended()) {
                 throw Failure("DOSBox ended before the program started: " +
-                              ReadWholeFile(work.Path() / "dosbox.log"));
+                              ReadWholeFile(dosboxLog));
             }
             if (Clock::now() >= deadline) throw Failure("the program did not start in time");
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         Clock::time_point zero = Clock::now();
-        const fs::path toolLog = work.Path() / "tool.log";
+        // A tool that talks to DOSBox's window fails when DOSBox has just ended: false then.
+        auto tool = [&](const std::vector<std::string>& args) {
+            try {
+                RunTool(args, xEnv, toolLog);
+                return true;
+            } catch (const std::runtime_error&) {
+                if (dosbox.Ended()) return false;
+                throw;
+            }
+        };
         std::string window;
-        std::istringstream windows(RunTool({"xdotool", "search", "--class", "dosbox"}, xEnv, toolLog));
-        while (windows >> window) {
-        }
-        if (window.empty()) throw Failure("no DOSBox window on " + display);
-        RunTool({"xdotool", "mousemove", "--window", window, "10", "10"}, xEnv, toolLog);
+        auto findWindow = [&] {
+            if (!window.empty()) return true;
+            std::string found;
+            try {
+                found = RunTool({"xdotool", "search", "--class", "dosbox"}, xEnv, toolLog);
+            } catch (const std::runtime_error&) {
+                if (dosbox.Ended()) return false;
+                throw;
+            }
+            std::istringstream windows(found);
+            while (windows >> window) {
+            }
+            if (window.empty()) throw Failure("no DOSBox window on " + display);
+            return tool({"xdotool", "mousemove", "--window", window, "10", "10"});
+        };
 
         // Keys and screenshots in the order of their times.
         size_t nextKey = 0, nextShot = 0;
@@ -390,27 +419,24 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
             while (Clock::now() < when && !dosbox.Ended()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            if (dosbox.Ended()) {
-                if (shotFirst) {
-                    throw Failure("the program had ended before the screenshot " +
-                                  shots[nextShot].second);
-                }
-                break;  // the keys left over went nowhere
-            }
             if (Clock::now() >= deadline) throw Failure("keys and screenshots took too long");
+            bool done = !dosbox.Ended() && findWindow();
             if (shotFirst) {
-                RunTool({"import", "-window", window, "png:" + shots[nextShot].second}, xEnv, toolLog);
-                ++nextShot;
+                const std::string path = shots[nextShot++].second;
+                if (done) done = tool({"import", "-window", window, "png:" + path});
+                if (!done) throw Failure("the program had ended before the screenshot " + path);
             } else {
                 std::vector<std::string> args{"xdotool"};
                 args.insert(args.end(), keys[nextKey].names.begin(), keys[nextKey].names.end());
-                RunTool(args, xEnv, toolLog);
                 ++nextKey;
+                if (done) done = tool(args);
             }
+            if (!done) break;  // the keys left over go nowhere
         }
         if (!dosbox.WaitUntil(deadline)) {
-            RunTool({"import", "-window", window, "png:" + (work.Path() / "timeout.png").string()},
-                    xEnv, toolLog);
+            if (findWindow()) {
+                tool({"import", "-window", window, "png:" + (work.Path() / "timeout.png").string()});
+            }
             throw Failure("DOSBox did not end within " + std::to_string(run.timeoutSeconds) +
                           " s; its last screen is timeout.png");
         }
