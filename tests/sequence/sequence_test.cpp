@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "display/palette.h"
 #include "host/session.h"
 #include "machine/emulated/pc.h"
 #include "machine/emulated/rom_font.h"
@@ -32,6 +33,7 @@ struct Shown {
     std::array<Rgb, 256> dac;
     Font font;
     uint8_t cursorStart, cursorEnd, cursorRow, cursorColumn, mode;
+    std::array<Rgb, 256> saved;  // savedPalette
 };
 
 using Dac = std::array<Rgb, 256>;
@@ -48,6 +50,9 @@ Shown Capture(const emulated::VgaAdapter& vga) {
     s.cursorRow = vga.cursorRow;
     s.cursorColumn = vga.cursorColumn;
     s.mode = vga.videoMode;
+    for (int e = 0; e < 256; ++e) {
+        s.saved[e] = Rgb{savedPalette[3 * e], savedPalette[3 * e + 1], savedPalette[3 * e + 2]};
+    }
     return s;
 }
 
@@ -165,6 +170,8 @@ TEST_F(WholeRun, StartUpColoursAreSavedAndTheFoundScreenFadesToBlack) {
     EXPECT_EQ(first.dac[5], (Rgb{50, 5, 8}));
     EXPECT_EQ(first.dac[0], (Rgb{10, 20, 30}));
     EXPECT_EQ(first.font, Font::Rom);
+    // The palette is saved with the start-up colours in it, before the first fade step.
+    EXPECT_EQ(first.saved, first.dac);
     ExpectFadeOutAndBlackOut(*run, 1);
 }
 
@@ -244,6 +251,7 @@ TEST_F(WholeRun, ClosingScreenFadesInToTheDefaultPaletteWithTheCursorBelowIt) {
     for (const Rgb& c : run->At(dark).dac) ASSERT_EQ(c, (Rgb{0, 0, 0}));
     ExpectFadeIn(run->end.dac, *run, dark + 1, DefaultDac(), false);
     EXPECT_EQ(run->end.dac, DefaultDac());
+    EXPECT_EQ(run->end.saved, DefaultDac());
     for (const Shown* s : std::vector<const Shown*>{&run->At(dark), &run->end}) {
         EXPECT_TRUE(Shows(*s, closingScreen, 1760));
         for (int i = 1760; i < 4000; i += 2) {
