@@ -176,7 +176,8 @@ double DosboxCpuSeconds() {
 // at the same place of the form) comes up one DAC step a frame.
 int StepShown(const std::string& png, int column, int row) {
     dosbox::Image image = dosbox::ReadPng(png);
-    const uint8_t* p = &image.rgb[(size_t((row - 1) * 16 + 8) * image.width + (column - 1) * 9 + 4) * 3];
+    size_t y = size_t((row - 1) * 16 + 8), x = size_t((column - 1) * 9 + 4);
+    const uint8_t* p = &image.rgb[(y * image.width + x) * 3];
     return (p[1] * 63 + 127) / 255;
 }
 

@@ -84,7 +84,8 @@ struct RecordedRun {
     Shown end;
     int code = -1;
 
-    explicit RecordedRun(const std::string& keys, std::function<void(emulated::Pc&)> setUp = nullptr) {
+    explicit RecordedRun(const std::string& keys,
+                         std::function<void(emulated::Pc&)> setUp = nullptr) {
         if (setUp) setUp(session.pc());
         session.SetKeys(keys);
         emulated::VgaAdapter& vga = session.pc().vga();
@@ -150,15 +151,15 @@ void OddStartPalette(emulated::Pc& pc) {
     pc.vga().SetDac(0, Rgb{10, 20, 30});
 }
 
-Dac StartDac(const RecordedRun& run) {
-    Dac dac = run.At(0).dac;  // entries 4 and 5 are set before the first wait
-    return dac;
-}
+// The palette that the start-up saved: the DAC before the first fade step, entries 4 and 5 set.
+Dac StartDac(const RecordedRun& run) { return run.At(0).dac; }
 
 // The normal run: a key ends the intro at frame 300, the handle is typed and Esc ends the form.
 class WholeRun : public testing::Test {
   protected:
-    static void SetUpTestSuite() { run = new RecordedRun("@300 Space @500 \"abC\" Esc", OddStartPalette); }
+    static void SetUpTestSuite() {
+        run = new RecordedRun("@300 Space @500 \"abC\" Esc", OddStartPalette);
+    }
     static void TearDownTestSuite() { delete run; }
     static RecordedRun* run;
 };
@@ -351,7 +352,8 @@ TEST_P(StartDisplays, NormalEndLeavesTheStandardTextMode) {
 INSTANTIATE_TEST_SUITE_P(
     Displays, StartDisplays,
     testing::Values(StartDisplay{"TextMode3", 3, 6, 7}, StartDisplay{"Graphics13h", 0x13, 6, 7},
-                    StartDisplay{"Monochrome7", 7, 0x20, 0}, StartDisplay{"Text40Columns", 1, 0, 15}),
+                    StartDisplay{"Monochrome7", 7, 0x20, 0},
+                    StartDisplay{"Text40Columns", 1, 0, 15}),
     [](const testing::TestParamInfo<StartDisplay>& info) { return info.param.name; });
 
 // A failed operation on the request file stops the program inside the writing, with the run
