@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +69,8 @@ class Child {
         pid_ = fork();
         if (pid_ < 0) throw Failure(std::string("fork: ") + strerror(errno));
         if (pid_ == 0) {
+            // Should the test itself be killed (a ctest time-out), its children go with it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             int null = open("/dev/null", O_RDWR);
             dup2(null, 0);
             int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
