@@ -202,7 +202,9 @@ TEST(RequesterOnDosbox, RefusedCreateStopsWithTheReportOnBothMachines) {
 
     dosbox::DosboxRun run;
     run.program = REQUESTR_COM;
-    run.keys = kEscKeys;
+    // The batch file's wait after the program keeps its exit code.
+    run.keys = std::string(kEscKeys) + " @700 Space";
+    run.holdAfterProgram = true;
     run.files.push_back({"DALVEK.REQ", "old", true});
     run.unprivileged = true;
     dosbox::DosboxResult dos = dosbox::RunOnDosbox(run);

@@ -2,8 +2,7 @@
 # The requester on the terminal front end in a tmux pane: a session typed from the intro to the
 # closing screen leaves the request file, the closing screen with the shell below it, and the
 # terminal's settings as they were; Ctrl+Break in the form and a read-only request file stop it
-# with the run time's exit codes, and give the terminal back too. ("^C" and the report are written
-# at the cursor in the requester's font, so they are not looked for as text.)
+# with "^C" or the run time's report and their exit codes, and give the terminal back too.
 #
 #   requester_pty_test.sh REQUESTER
 set -u
@@ -26,8 +25,8 @@ line() { screen | sed -n "$1p"; }
 file_exists() { [ -s "$1" ]; }
 # The intro's title: fourteen glyphs in every sixth column of row 23, blanks between.
 intro_shown() { line 23 | grep -qE '^([^ ]     ){13}[^ ]'; }
-# The form's handle field: its frame, a cap and 23 tube cells, on row 14.
-form_shown() { line 14 | grep -q '═\{24\}'; }
+# The form's handle field: its label and its frame, a cap and 23 tube cells, on row 14.
+form_shown() { line 14 | grep -q 'handle ═\{24\}'; }
 # Types keys one by one, as slowly as a person, so that none waits in the keyboard buffer.
 type_keys() {
     local key
@@ -105,6 +104,7 @@ case=ctrl-break
 start
 to_form
 type_keys "ab" 'C-\'
+wait_for shows "AB^C" || fail "no ^C after the typed handle: $(line 14)"
 finish 255
 [ ! -e "$work/dir/DALVEK.REQ" ] || fail "a request file after Ctrl+Break in the form"
 
@@ -114,6 +114,7 @@ echo old > "$work/dir/DALVEK.REQ"
 chmod 0444 "$work/dir/DALVEK.REQ"
 to_form
 type_keys Escape
+wait_for shows "Runtime error 005 at 003C:0000." || fail "no report: $(line 14)"
 finish 5
 [ "$(cat "$work/dir/DALVEK.REQ")" = old ] || fail "the read-only file changed"
 

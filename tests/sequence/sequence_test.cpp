@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "display/palette.h"
 #include "host/session.h"
 #include "machine/emulated/pc.h"
 #include "machine/emulated/rom_font.h"
@@ -32,6 +33,7 @@ struct Shown {
     std::array<Rgb, 256> dac;
     Font font;
     uint8_t cursorStart, cursorEnd, cursorRow, cursorColumn, mode;
+    std::array<Rgb, 256> saved;  // savedPalette
 };
 
 using Dac = std::array<Rgb, 256>;
@@ -48,6 +50,9 @@ Shown Capture(const emulated::VgaAdapter& vga) {
     s.cursorRow = vga.cursorRow;
     s.cursorColumn = vga.cursorColumn;
     s.mode = vga.videoMode;
+    for (int e = 0; e < 256; ++e) {
+        s.saved[e] = Rgb{savedPalette[3 * e], savedPalette[3 * e + 1], savedPalette[3 * e + 2]};
+    }
     return s;
 }
 
@@ -79,7 +84,8 @@ struct RecordedRun {
     Shown end;
     int code = -1;
 
-    explicit RecordedRun(const std::string& keys, std::function<void(emulated::Pc&)> setUp = nullptr) {
+    explicit RecordedRun(const std::string& keys,
+                         std::function<void(emulated::Pc&)> setUp = nullptr) {
         if (setUp) setUp(session.pc());
         session.SetKeys(keys);
         emulated::VgaAdapter& vga = session.pc().vga();
@@ -145,15 +151,15 @@ void OddStartPalette(emulated::Pc& pc) {
     pc.vga().SetDac(0, Rgb{10, 20, 30});
 }
 
-Dac StartDac(const RecordedRun& run) {
-    Dac dac = run.At(0).dac;  // entries 4 and 5 are set before the first wait
-    return dac;
-}
+// The palette that the start-up saved: the DAC before the first fade step, entries 4 and 5 set.
+Dac StartDac(const RecordedRun& run) { return run.At(0).dac; }
 
 // The normal run: a key ends the intro at frame 300, the handle is typed and Esc ends the form.
 class WholeRun : public testing::Test {
   protected:
-    static void SetUpTestSuite() { run = new RecordedRun("@300 Space @500 \"abC\" Esc", OddStartPalette); }
+    static void SetUpTestSuite() {
+        run = new RecordedRun("@300 Space @500 \"abC\" Esc", OddStartPalette);
+    }
     static void TearDownTestSuite() { delete run; }
     static RecordedRun* run;
 };
@@ -165,6 +171,8 @@ TEST_F(WholeRun, StartUpColoursAreSavedAndTheFoundScreenFadesToBlack) {
     EXPECT_EQ(first.dac[5], (Rgb{50, 5, 8}));
     EXPECT_EQ(first.dac[0], (Rgb{10, 20, 30}));
     EXPECT_EQ(first.font, Font::Rom);
+    // The palette is saved with the start-up colours in it, before the first fade step.
+    EXPECT_EQ(first.saved, first.dac);
     ExpectFadeOutAndBlackOut(*run, 1);
 }
 
@@ -244,6 +252,7 @@ TEST_F(WholeRun, ClosingScreenFadesInToTheDefaultPaletteWithTheCursorBelowIt) {
     for (const Rgb& c : run->At(dark).dac) ASSERT_EQ(c, (Rgb{0, 0, 0}));
     ExpectFadeIn(run->end.dac, *run, dark + 1, DefaultDac(), false);
     EXPECT_EQ(run->end.dac, DefaultDac());
+    EXPECT_EQ(run->end.saved, DefaultDac());
     for (const Shown* s : std::vector<const Shown*>{&run->At(dark), &run->end}) {
         EXPECT_TRUE(Shows(*s, closingScreen, 1760));
         for (int i = 1760; i < 4000; i += 2) {
@@ -343,7 +352,8 @@ TEST_P(StartDisplays, NormalEndLeavesTheStandardTextMode) {
 INSTANTIATE_TEST_SUITE_P(
     Displays, StartDisplays,
     testing::Values(StartDisplay{"TextMode3", 3, 6, 7}, StartDisplay{"Graphics13h", 0x13, 6, 7},
-                    StartDisplay{"Monochrome7", 7, 0x20, 0}, StartDisplay{"Text40Columns", 1, 0, 15}),
+                    StartDisplay{"Monochrome7", 7, 0x20, 0},
+                    StartDisplay{"Text40Columns", 1, 0, 15}),
     [](const testing::TestParamInfo<StartDisplay>& info) { return info.param.name; });
 
 // A failed operation on the request file stops the program inside the writing, with the run
