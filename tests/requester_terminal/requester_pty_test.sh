@@ -14,15 +14,7 @@ trap '"${tmux[@]}" kill-server 2>/dev/null; chmod -R u+w "$work"; rm -rf "$work"
 
 fail() { echo "FAIL: $case: $*"; failures=$((failures + 1)); }
 
-# Waits up to 10 s for a condition (a command) to hold.
-wait_for() {
-    for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-    return 1
-}
-screen() { "${tmux[@]}" capture-pane -p -t test; }
-shows() { screen | grep -qF -- "$1"; }
-line() { screen | sed -n "$1p"; }
-file_exists() { [ -s "$1" ]; }
+source "$(dirname "$0")/../tmux_pane.sh"
 # The intro's title: fourteen glyphs in every sixth column of row 23, blanks between.
 intro_shown() { line 23 | grep -qE '^([^ ]     ){13}[^ ]'; }
 # The form's handle field: its label and its frame, a cap and 23 tube cells, on row 14.

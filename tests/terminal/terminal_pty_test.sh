@@ -13,16 +13,8 @@ trap '"${tmux[@]}" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Waits up to 10 s for a condition (a command) to hold.
-wait_for() {
-    for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-    return 1
-}
-screen() { "${tmux[@]}" capture-pane -p -t test; }
+source "$(dirname "$0")/../tmux_pane.sh"
 coloured_screen() { "${tmux[@]}" capture-pane -p -e -t test; }
-shows() { screen | grep -qF -- "$1"; }
-line() { screen | sed -n "$1p"; }
-file_exists() { [ -s "$1" ]; }
 
 # A fresh 100x30 pane running the program between two stty -g, from a plain non-interactive
 # shell (an interactive one would put the settings back itself after a job that a signal ends).

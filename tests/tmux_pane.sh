@@ -1,0 +1,12 @@
+# Reading a tmux pane named "test", for the tests that run a program in a real pseudo-terminal.
+# The sourcing script keeps its tmux command line in the array `tmux`.
+
+# Waits up to 10 s for a condition (a command) to hold.
+wait_for() {
+    for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+    return 1
+}
+screen() { "${tmux[@]}" capture-pane -p -t test; }
+shows() { screen | grep -qF -- "$1"; }
+line() { screen | sed -n "$1p"; }
+file_exists() { [ -s "$1" ]; }
