@@ -55,7 +55,15 @@ void Session::AtFrame(uint64_t frame, std::function<void()> probe) {
     pc_.At(emulated::VgaAdapter::RetraceStartOfFrame(frame), std::move(probe));
 }
 
-int Session::Run(void (*entry)()) { return pc_.Run(entry); }
+int Session::Run(void (*entry)()) {
+    int code = pc_.Run(entry);
+    // A probe whose frame never came checked nothing; its test must not pass for it.
+    if (pc_.ProbesPending()) {
+        throw std::runtime_error("the program ended at frame " + std::to_string(Frame()) +
+                                 ", before the frame of a probe");
+    }
+    return code;
+}
 
 std::string Session::ReadFile(const std::string& name) const {
     std::ifstream file(directory_ + "/" + name, std::ios::binary);

@@ -34,7 +34,7 @@ class Session {
     // Zeroes the program data, installs the PC and runs entry to its end. Returns the exit code
     // (0 when entry returns). Throws std::runtime_error when the program waits for a key that
     // the script can no longer give, or still waits an hour of emulated time after the last
-    // key came in.
+    // key came in, and when the program ends before the frame of a probe.
     int Run(void (*entry)());
 
     const std::string& Output() const { return pc_.Output(); }

@@ -70,6 +70,7 @@ class Pc {
     void AdvanceTo(uint64_t tick);
     // Runs probe when the clock reaches tick (at once on the next advance if it has passed).
     void At(uint64_t tick, std::function<void()> probe);
+    bool ProbesPending() const { return !events_.empty(); }
     // Called with the frame number each time an advance passes the start of a retrace: once
     // per advance, with the latest frame.
     void SetFrameListener(std::function<void(uint64_t frame)> listener);

@@ -115,6 +115,14 @@ TEST(Session, ProbesSeeTheStateAtTheirFrame) {
     EXPECT_EQ(session.pc().vga().Dac(3).r, 63);
 }
 
+TEST(Session, AProbeBeyondTheProgramsEndFailsTheRun) {
+    Session session;
+    bool ran = false;
+    session.AtFrame(1000, [&ran] { ran = true; });
+    EXPECT_THROW(session.Run(FadeLikeLoop), std::runtime_error);
+    EXPECT_FALSE(ran);
+}
+
 TEST(Session, PortLogIsOffUnlessTurnedOn) {
     Session session;
     session.Run(FadeLikeLoop);
