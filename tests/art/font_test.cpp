@@ -5,6 +5,7 @@
 
 #include "requester/assets/assets.h"
 #include "tests/art/cells.h"
+#include "tests/line_pieces.h"
 
 namespace {
 
@@ -52,24 +53,6 @@ TEST(RequesterFont, EveryDrawnGlyphIsItsOwn) {
 }
 
 // Box-drawing pieces: arms up, down, left and right, 0 none, 1 single line, 2 double line.
-struct BoxPiece {
-  int code;
-  int up, down, left, right;
-};
-
-const BoxPiece kBoxPieces[] = {
-    {0xB3, 1, 1, 0, 0}, {0xB4, 1, 1, 1, 0}, {0xB5, 1, 1, 2, 0}, {0xB6, 2, 2, 1, 0},
-    {0xB7, 0, 2, 1, 0}, {0xB8, 0, 1, 2, 0}, {0xB9, 2, 2, 2, 0}, {0xBA, 2, 2, 0, 0},
-    {0xBB, 0, 2, 2, 0}, {0xBC, 2, 0, 2, 0}, {0xBD, 2, 0, 1, 0}, {0xBE, 1, 0, 2, 0},
-    {0xBF, 0, 1, 1, 0}, {0xC0, 1, 0, 0, 1}, {0xC1, 1, 0, 1, 1}, {0xC2, 0, 1, 1, 1},
-    {0xC3, 1, 1, 0, 1}, {0xC4, 0, 0, 1, 1}, {0xC5, 1, 1, 1, 1}, {0xC6, 1, 1, 0, 2},
-    {0xC7, 2, 2, 0, 1}, {0xC8, 2, 0, 0, 2}, {0xC9, 0, 2, 0, 2}, {0xCA, 2, 0, 2, 2},
-    {0xCB, 0, 2, 2, 2}, {0xCC, 2, 2, 0, 2}, {0xCD, 0, 0, 2, 2}, {0xCE, 2, 2, 2, 2},
-    {0xCF, 1, 0, 2, 2}, {0xD0, 2, 0, 1, 1}, {0xD1, 0, 1, 2, 2}, {0xD2, 0, 2, 1, 1},
-    {0xD3, 2, 0, 0, 1}, {0xD4, 1, 0, 0, 2}, {0xD5, 0, 1, 0, 2}, {0xD6, 0, 2, 0, 1},
-    {0xD7, 2, 2, 1, 1}, {0xD8, 1, 1, 2, 2}, {0xD9, 1, 0, 1, 0}, {0xDA, 0, 1, 0, 1},
-};
-
 bool Pixel(int code, int x, int y) { return (requesterFont[16 * code + y] >> (7 - x)) & 1; }
 
 // The pixels where an arm of the given weight crosses the cell's edge: the single line runs on
@@ -81,7 +64,7 @@ std::vector<int> Crossings(int weight) {
 }
 
 TEST(RequesterFont, BoxDrawingPiecesJoinAtTheCellEdges) {
-  for (const BoxPiece& piece : kBoxPieces) {
+  for (const LinePiece& piece : kLinePieces) {
     for (int offset = -1; offset <= 1; ++offset) {
       const auto expected = [&](int weight) {
         for (int o : Crossings(weight))

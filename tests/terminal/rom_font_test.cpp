@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "tests/line_pieces.h"
+
 namespace {
 
 const uint8_t* Glyph(int code) { return emulated::romFont8x16 + code * 16; }
@@ -29,25 +31,9 @@ std::set<int> LitRows(int code, int column) {
 // piece's does: single lines on column 3 and row 7, double lines on columns 1 and 5 and rows 5
 // and 9; an edge without an arm stays dark.
 TEST(RomFont, LinePiecesMeetTheEdgesWhereTheirNeighboursDo) {
-    // Arms up, down, left, right: 0 none, 1 single, 2 double.
-    const struct {
-        uint8_t code;
-        int up, down, left, right;
-    } pieces[] = {
-        {0xB3, 1, 1, 0, 0}, {0xB4, 1, 1, 1, 0}, {0xB5, 1, 1, 2, 0}, {0xB6, 2, 2, 1, 0},
-        {0xB7, 0, 2, 1, 0}, {0xB8, 0, 1, 2, 0}, {0xB9, 2, 2, 2, 0}, {0xBA, 2, 2, 0, 0},
-        {0xBB, 0, 2, 2, 0}, {0xBC, 2, 0, 2, 0}, {0xBD, 2, 0, 1, 0}, {0xBE, 1, 0, 2, 0},
-        {0xBF, 0, 1, 1, 0}, {0xC0, 1, 0, 0, 1}, {0xC1, 1, 0, 1, 1}, {0xC2, 0, 1, 1, 1},
-        {0xC3, 1, 1, 0, 1}, {0xC4, 0, 0, 1, 1}, {0xC5, 1, 1, 1, 1}, {0xC6, 1, 1, 0, 2},
-        {0xC7, 2, 2, 0, 1}, {0xC8, 2, 0, 0, 2}, {0xC9, 0, 2, 0, 2}, {0xCA, 2, 0, 2, 2},
-        {0xCB, 0, 2, 2, 2}, {0xCC, 2, 2, 0, 2}, {0xCD, 0, 0, 2, 2}, {0xCE, 2, 2, 2, 2},
-        {0xCF, 1, 0, 2, 2}, {0xD0, 2, 0, 1, 1}, {0xD1, 0, 1, 2, 2}, {0xD2, 0, 2, 1, 1},
-        {0xD3, 2, 0, 0, 1}, {0xD4, 1, 0, 0, 2}, {0xD5, 0, 1, 0, 2}, {0xD6, 0, 2, 0, 1},
-        {0xD7, 2, 2, 1, 1}, {0xD8, 1, 1, 2, 2}, {0xD9, 1, 0, 1, 0}, {0xDA, 0, 1, 0, 1},
-    };
     const std::set<int> vertical[3] = {{}, {3}, {1, 5}};
     const std::set<int> horizontal[3] = {{}, {7}, {5, 9}};
-    for (const auto& p : pieces) {
+    for (const LinePiece& p : kLinePieces) {
         EXPECT_EQ(LitColumns(p.code, 0), vertical[p.up]) << std::hex << int(p.code);
         EXPECT_EQ(LitColumns(p.code, 15), vertical[p.down]) << std::hex << int(p.code);
         EXPECT_EQ(LitRows(p.code, 0), horizontal[p.left]) << std::hex << int(p.code);
