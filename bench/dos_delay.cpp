@@ -27,8 +27,7 @@ void WriteNumber(uint32_t value) {
 
 void Measure(uint16_t milliseconds, uint16_t times) {
     uint32_t start = Ticks();
-    while (Ticks() == start) {
-    }
+    while (Ticks() == start) {}
     start = Ticks();
     for (uint16_t i = 0; i < times; ++i) Delay(milliseconds);
     // 54.925 ms a tick.

@@ -39,7 +39,7 @@ int main() {
         // All keys are typed at once: the buffer holds what the form has not taken yet. They go
         // to the handle field, which ignores what does not fit but still waits a step for each.
         for (int i = 0; i + 1 < keys; ++i) pc.QueueKey(1, 0x2D78);  // "x"
-        pc.QueueKey(1, 0x011B);                                      // Esc
+        pc.QueueKey(1, 0x011B);                                     // Esc
         pc.Run(TimedForm);
     }
     std::filesystem::remove_all(directory);

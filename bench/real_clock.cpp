@@ -20,17 +20,14 @@ double CpuSeconds() {
 
 void WaitRetraces() {
     for (int i = 0; i < 35; ++i) {
-        while (machine::In(0x3DA) & 0x08) {
-        }
-        while (!(machine::In(0x3DA) & 0x08)) {
-        }
+        while (machine::In(0x3DA) & 0x08) {}
+        while (!(machine::In(0x3DA) & 0x08)) {}
     }
 }
 
 void PollKeys() {
     uint64_t end = emulated::Pc::Installed()->Now() + emulated::kTicksPerSecond / 2;
-    while (!machine::KeyAvailable() && emulated::Pc::Installed()->Now() < end) {
-    }
+    while (!machine::KeyAvailable() && emulated::Pc::Installed()->Now() < end) {}
 }
 
 void Measure(const char* what, void (*program)()) {
@@ -40,8 +37,8 @@ void Measure(const char* what, void (*program)()) {
     pc.Run(program);
     double cpu = CpuSeconds() - cpuStart;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("real clock, %s: %.3f s wall, %.4f s CPU (%.1f%%), emulated %.3f s\n", what,
-                wall, cpu, 100 * cpu / wall, double(pc.Now()) / emulated::kTicksPerSecond);
+    std::printf("real clock, %s: %.3f s wall, %.4f s CPU (%.1f%%), emulated %.3f s\n", what, wall,
+                cpu, 100 * cpu / wall, double(pc.Now()) / emulated::kTicksPerSecond);
 }
 
 }  // namespace

@@ -239,8 +239,8 @@ void OnDosbox(const std::string& com, Figures& f) {
     f.introCpu = cpu;
     std::vector<std::pair<double, int>> points;
     for (uint64_t frame : frames) {
-        points.push_back({frame / kFrameRate,
-                          StepShown(folder + "/" + std::to_string(frame) + ".png", 62, 3)});
+        points.push_back(
+            {frame / kFrameRate, StepShown(folder + "/" + std::to_string(frame) + ".png", 62, 3)});
     }
     f.fadeMs = 64 / Slope(points) * 1000;
     std::filesystem::remove_all(folder);
@@ -252,8 +252,10 @@ void OnDosbox(const std::string& com, Figures& f) {
 void Print(const char* what, double emulated, double dos, const char* unit, const char* goal) {
     auto cell = [unit](double v) {
         char text[32];
-        if (v < 0) snprintf(text, sizeof text, "-");
-        else snprintf(text, sizeof text, "%.1f %s", v, unit);
+        if (v < 0)
+            snprintf(text, sizeof text, "-");
+        else
+            snprintf(text, sizeof text, "%.1f %s", v, unit);
         return std::string(text);
     };
     printf("%-44s %16s %16s   %s\n", what, cell(emulated).c_str(), cell(dos).c_str(), goal);

@@ -14,13 +14,9 @@ const uint8_t kBlinkBit = 0x80;
 const uint8_t kBlank = 32;
 
 // Scrolls the whole screen up one row; the new bottom row is blank in the current attribute.
-void ScrollScreen() {
-    machine::ScrollUp(1, textAttribute, 0, 0, kRows - 1, kColumns - 1);
-}
+void ScrollScreen() { machine::ScrollUp(1, textAttribute, 0, 0, kRows - 1, kColumns - 1); }
 
-bool IsTextMode(uint8_t mode) {
-    return mode <= 3 || mode == 7;
-}
+bool IsTextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
 
 }  // namespace
 
@@ -29,9 +25,7 @@ void WriteConsoleCharacter(uint8_t character) {
     uint8_t row = position >> 8;
     uint8_t column = position & 0xFF;
     switch (character) {
-    case 7:
-        machine::Beep();
-        return;
+    case 7: machine::Beep(); return;
     case 8:
         if (column > 0) machine::SetCursorPosition(row, column - 1);
         return;
@@ -42,11 +36,8 @@ void WriteConsoleCharacter(uint8_t character) {
             machine::SetCursorPosition(row + 1, column);
         }
         return;
-    case 13:
-        machine::SetCursorPosition(row, 0);
-        return;
-    default:
-        break;
+    case 13: machine::SetCursorPosition(row, 0); return;
+    default: break;
     }
     uint16_t offset = (row * kColumns + column) * 2;
     machine::TextPoke(offset, character);
@@ -74,13 +65,9 @@ void MoveCursor(uint8_t column, uint8_t row) {
     machine::SetCursorPosition(row - 1, column - 1);
 }
 
-uint8_t CursorColumn() {
-    return (machine::CursorPosition() & 0xFF) + 1;
-}
+uint8_t CursorColumn() { return (machine::CursorPosition() & 0xFF) + 1; }
 
-uint8_t CursorRow() {
-    return (machine::CursorPosition() >> 8) + 1;
-}
+uint8_t CursorRow() { return (machine::CursorPosition() >> 8) + 1; }
 
 void SetTextColor(uint8_t color) {
     uint8_t blink = color >= 16 ? kBlinkBit : 0;

@@ -17,9 +17,7 @@ bool IsExtendedKey(uint8_t character, uint8_t scanCode) {
 
 }  // namespace
 
-bool KeyWaiting() {
-    return scanCodePending || machine::KeyAvailable() || machine::BreakPressed();
-}
+bool KeyWaiting() { return scanCodePending || machine::KeyAvailable() || machine::BreakPressed(); }
 
 uint8_t ReadKey() {
     StopOnBreak();

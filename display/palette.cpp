@@ -11,10 +11,8 @@ const int kFadeSteps = 64;
 
 // Returns at the start of the next vertical retrace: a retrace already under way is let run out.
 void WaitRetrace() {
-    while (InVerticalRetrace()) {
-    }
-    while (!InVerticalRetrace()) {
-    }
+    while (InVerticalRetrace()) {}
+    while (!InVerticalRetrace()) {}
 }
 
 uint8_t Lower(uint8_t component) { return component > 0 ? component - 1 : 0; }

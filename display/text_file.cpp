@@ -9,8 +9,8 @@ namespace {
 const uint8_t kCreateFunction = 0x3C;
 const uint8_t kWriteFunction = 0x40;
 const uint8_t kCloseFunction = 0x3E;
-const uint16_t kShortWrite = 101;        // the disk took fewer bytes than were written
-const uint16_t kDeviceErrorBase = 150;   // plus the device error of a critical error
+const uint16_t kShortWrite = 101;       // the disk took fewer bytes than were written
+const uint16_t kDeviceErrorBase = 150;  // plus the device error of a critical error
 
 // The outcome of the first failed operation since the program started; 0 while all went well.
 // Its location is the DOS function that failed and the file position it failed at: the same
@@ -34,16 +34,14 @@ uint16_t CallOutcome(uint16_t dosError) {
 }
 
 // Later operations do nothing once one has failed, and nothing on a file that is not open.
-bool Usable(const TextFile& file) {
-    return ioError == 0 && file.open;
-}
+bool Usable(const TextFile& file) { return ioError == 0 && file.open; }
 
 // Hands the buffer to DOS. What DOS did not take is lost.
 void Flush(TextFile& file) {
     if (file.buffered == 0) return;
     uint16_t written = 0;
-    uint16_t error = CallOutcome(machine::WriteFile(file.handle, file.buffer, file.buffered,
-                                                    &written));
+    uint16_t error =
+        CallOutcome(machine::WriteFile(file.handle, file.buffer, file.buffered, &written));
     if (error == 0 && written < file.buffered) error = kShortWrite;
     if (error != 0) Fail(error, kWriteFunction, file.stored);
     file.stored += written;
@@ -65,7 +63,8 @@ void WriteReportText(const char* text) {
 
 void WriteReportHex(uint16_t value) {
     const char* digits = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) WriteReportCharacter(digits[(value >> shift) & 0xF]);
+    for (int shift = 12; shift >= 0; shift -= 4)
+        WriteReportCharacter(digits[(value >> shift) & 0xF]);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 struct TextFile {
     uint16_t handle;
     uint8_t open;
-    uint8_t buffered;       // bytes waiting in buffer
-    uint16_t stored;        // bytes that DOS has taken so far: the file position
+    uint8_t buffered;  // bytes waiting in buffer
+    uint16_t stored;   // bytes that DOS has taken so far: the file position
     uint8_t buffer[128];
 };
 

@@ -5,9 +5,9 @@
 
 namespace {
 
-const uint16_t kDacReadIndex = 0x3C7;    // the entry that the next reads of 3C9h give
-const uint16_t kDacWriteIndex = 0x3C8;   // the entry that the next writes to 3C9h set
-const uint16_t kDacData = 0x3C9;         // red, green, blue, then on to the next entry
+const uint16_t kDacReadIndex = 0x3C7;   // the entry that the next reads of 3C9h give
+const uint16_t kDacWriteIndex = 0x3C8;  // the entry that the next writes to 3C9h set
+const uint16_t kDacData = 0x3C9;        // red, green, blue, then on to the next entry
 const uint16_t kInputStatus1 = 0x3DA;
 const uint8_t kVerticalRetrace = 0x08;
 
@@ -27,6 +27,4 @@ void GetDacEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue) {
     blue = machine::In(kDacData);
 }
 
-bool InVerticalRetrace() {
-    return (machine::In(kInputStatus1) & kVerticalRetrace) != 0;
-}
+bool InVerticalRetrace() { return (machine::In(kInputStatus1) & kVerticalRetrace) != 0; }

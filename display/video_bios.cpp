@@ -12,18 +12,12 @@ const uint16_t kFirstCode = 0;
 
 }  // namespace
 
-void SetVideoMode(uint8_t mode) {
-    machine::SetVideoMode(mode);
-}
+void SetVideoMode(uint8_t mode) { machine::SetVideoMode(mode); }
 
-void SetCursorShape(uint8_t start, uint8_t end) {
-    machine::SetCursorShape(start, end);
-}
+void SetCursorShape(uint8_t start, uint8_t end) { machine::SetCursorShape(start, end); }
 
 void LoadUserFont(const uint8_t* table) {
     machine::LoadUserFont(kBytesPerGlyph, kFontBlock, kGlyphCount, kFirstCode, table);
 }
 
-void LoadRomFont8x16() {
-    machine::LoadRomFont8x16(kFontBlock);
-}
+void LoadRomFont8x16() { machine::LoadRomFont8x16(kFontBlock); }

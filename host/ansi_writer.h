@@ -22,8 +22,8 @@ uint8_t NearestPaletteColour(Rgb8 colour);
 
 struct CursorLook {
     bool shown;
-    uint8_t row, column;    // from 0
-    bool block;             // a block cursor, else an underline
+    uint8_t row, column;  // from 0
+    bool block;           // a block cursor, else an underline
     bool operator==(const CursorLook& o) const {
         return shown == o.shown && row == o.row && column == o.column && block == o.block;
     }
@@ -31,7 +31,7 @@ struct CursorLook {
 };
 
 class AnsiWriter {
-public:
+  public:
     explicit AnsiWriter(ColourDepth depth) : depth_(depth) {}
 
     // The bytes for this frame, empty when the terminal already shows it. The first frame,
@@ -40,7 +40,7 @@ public:
     // The terminal no longer shows what was drawn (cleared, resized, written over).
     void Invalidate() { valid_ = false; }
 
-private:
+  private:
     void MoveTo(std::string& out, int row, int column);
     void SetColours(std::string& out, Rgb8 foreground, Rgb8 background);
     void AppendColour(std::string& out, bool foreground, Rgb8 colour);

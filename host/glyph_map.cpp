@@ -8,14 +8,14 @@
 namespace host {
 namespace {
 
-constexpr int kFar = 6;    // the distance counted for a dot with nothing near it
+constexpr int kFar = 6;  // the distance counted for a dot with nothing near it
 
 // For each dot of a glyph, how far (in steps across and down, at most kFar) the nearest lit
 // dot is.
 struct DistanceMap {
     uint8_t distance[16][8];
     int lit = 0;
-    uint8_t litDots[128];    // row * 8 + column of each lit dot
+    uint8_t litDots[128];  // row * 8 + column of each lit dot
 };
 
 bool Lit(const uint8_t* glyph, int row, int column) { return glyph[row] & (0x80 >> column); }
@@ -61,7 +61,8 @@ const uint8_t* Glyph(const uint8_t* font, int code) { return font + code * 16; }
 const DistanceMap* RomMaps() {
     static DistanceMap* maps = [] {
         static DistanceMap built[256];
-        for (int code = 0; code < 256; ++code) built[code] = MapOf(Glyph(emulated::romFont8x16, code));
+        for (int code = 0; code < 256; ++code)
+            built[code] = MapOf(Glyph(emulated::romFont8x16, code));
         return built;
     }();
     return maps;
@@ -80,7 +81,7 @@ int NearestRomGlyph(const uint8_t* glyph, int code) {
     int best = -1;
     int bestUnlikeness = 0;
     for (int i = 0x20; i < 0x20 + 0xFF - 1; ++i) {
-        int candidate = i <= 0xFE ? i : i - 0xFE;   // 20h-FEh, then 01h-1Fh
+        int candidate = i <= 0xFE ? i : i - 0xFE;  // 20h-FEh, then 01h-1Fh
         if (romMaps[candidate].lit == 0) continue;
         int unlikeness = Unlikeness(map, romMaps[candidate]);
         if (best < 0 || unlikeness < bestUnlikeness) {

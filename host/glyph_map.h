@@ -10,14 +10,14 @@
 namespace host {
 
 class GlyphMap {
-public:
+  public:
     GlyphMap();
     // Follows the font: recomputes the characters when the font differs from the last one seen,
     // and then returns true.
     bool Update(const uint8_t* font);
     char32_t Character(uint8_t code) const { return characters_[code]; }
 
-private:
+  private:
     uint8_t font_[emulated::VgaAdapter::kFontSize];
     char32_t characters_[256];
 };

@@ -9,17 +9,40 @@ namespace {
 
 // The keys that give no character, with their scan codes plain, with Shift, Ctrl and Alt, as
 // the enhanced keyboard BIOS reports them (Shift does not change the grey cursor keys).
-enum Extended : uint8_t { up, down, left, right, home, end, pageUp, pageDown, insert, del,
-                          f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, none };
+enum Extended : uint8_t {
+    up,
+    down,
+    left,
+    right,
+    home,
+    end,
+    pageUp,
+    pageDown,
+    insert,
+    del,
+    f1,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
+    none
+};
 const uint8_t extendedScan[none][4] = {
     {0x48, 0x48, 0x8D, 0x98}, {0x50, 0x50, 0x91, 0xA0}, {0x4B, 0x4B, 0x73, 0x9B},
     {0x4D, 0x4D, 0x74, 0x9D}, {0x47, 0x47, 0x77, 0x97}, {0x4F, 0x4F, 0x75, 0x9F},
     {0x49, 0x49, 0x84, 0x99}, {0x51, 0x51, 0x76, 0xA1}, {0x52, 0x52, 0x92, 0xA2},
-    {0x53, 0x53, 0x93, 0xA3},
-    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A},
-    {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},
-    {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
-    {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},
+    {0x53, 0x53, 0x93, 0xA3}, {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69},
+    {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C},
+    {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F},
+    {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B},
+    {0x86, 0x88, 0x8A, 0x8C},
 };
 
 // The US keyboard: which key types each printable ASCII character (scan code 0: none).
@@ -61,15 +84,15 @@ void EmitExtended(std::vector<KeyEvent>& out, Extended key, int modifiers) {
 // The key for a control byte: Ctrl with a letter, or Backspace, Tab, Enter.
 void EmitControl(std::vector<KeyEvent>& out, uint8_t byte) {
     switch (byte) {
-    case 0x00: Emit(out, 0x03, 0x00); return;     // Ctrl+2
-    case 0x08: Emit(out, 0x0E, 0x08); return;     // Backspace
-    case 0x09: Emit(out, 0x0F, 0x09); return;     // Tab
-    case 0x0D: Emit(out, 0x1C, 0x0D); return;     // Enter
-    case 0x1D: Emit(out, 0x1B, 0x1D); return;     // Ctrl+]
-    case 0x1E: Emit(out, 0x07, 0x1E); return;     // Ctrl+6
-    case 0x1F: Emit(out, 0x0C, 0x1F); return;     // Ctrl+-
-    case 0x7F: Emit(out, 0x0E, 0x08); return;     // Backspace
-    default:                                       // Ctrl+A to Ctrl+Z
+    case 0x00: Emit(out, 0x03, 0x00); return;  // Ctrl+2
+    case 0x08: Emit(out, 0x0E, 0x08); return;  // Backspace
+    case 0x09: Emit(out, 0x0F, 0x09); return;  // Tab
+    case 0x0D: Emit(out, 0x1C, 0x0D); return;  // Enter
+    case 0x1D: Emit(out, 0x1B, 0x1D); return;  // Ctrl+]
+    case 0x1E: Emit(out, 0x07, 0x1E); return;  // Ctrl+6
+    case 0x1F: Emit(out, 0x0C, 0x1F); return;  // Ctrl+-
+    case 0x7F: Emit(out, 0x0E, 0x08); return;  // Backspace
+    default:                                   // Ctrl+A to Ctrl+Z
         Emit(out, ScanOfCharacter(static_cast<uint8_t>('a' + byte - 1)), byte);
     }
 }
@@ -91,16 +114,24 @@ bool EmitAlt(std::vector<KeyEvent>& out, uint8_t byte) {
 
 Extended TildeKey(int number) {
     switch (number) {
-    case 1: case 7: return home;
+    case 1:
+    case 7: return home;
     case 2: return insert;
     case 3: return del;
-    case 4: case 8: return end;
+    case 4:
+    case 8: return end;
     case 5: return pageUp;
     case 6: return pageDown;
-    case 11: case 12: case 13: case 14: case 15:
-        return static_cast<Extended>(f1 + number - 11);
-    case 17: case 18: case 19: case 20: case 21:
-        return static_cast<Extended>(f6 + number - 17);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return static_cast<Extended>(f1 + number - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return static_cast<Extended>(f6 + number - 17);
     case 23: return f11;
     case 24: return f12;
     default: return none;
@@ -131,9 +162,7 @@ void KeyDecoder::Feed(const uint8_t* bytes, size_t count, std::vector<KeyEvent>&
 
 void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
     switch (state_) {
-    case State::ground:
-        Ground(byte, out);
-        return;
+    case State::ground: Ground(byte, out); return;
     case State::escape:
         if (byte == '[' || byte == 'O') {
             state_ = byte == '[' ? State::csi : State::ss3;
@@ -162,7 +191,8 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
     case State::ss3:
         if (state_ == State::csi && byte == '[' && length_ == 0 && !overlong_) {
             state_ = State::linuxFunction;
-        } else if ((byte >= 0x30 && byte <= 0x3F) || (byte >= 0x20 && byte <= 0x2F && byte != '$')) {
+        } else if ((byte >= 0x30 && byte <= 0x3F) ||
+                   (byte >= 0x20 && byte <= 0x2F && byte != '$')) {
             if (length_ < sizeof params_) {
                 params_[length_++] = static_cast<char>(byte);
             } else {
@@ -225,7 +255,7 @@ void KeyDecoder::EndSequence(uint8_t final, bool ss3, std::vector<KeyEvent>& out
         } else if (c == ';' && count < 2) {
             count = count == 0 ? 2 : count + 1;
         } else {
-            return;   // private or intermediate bytes: not a key
+            return;  // private or intermediate bytes: not a key
         }
     }
     Extended key = none;
@@ -241,10 +271,10 @@ void KeyDecoder::EndSequence(uint8_t final, bool ss3, std::vector<KeyEvent>& out
         key = LetterKey(static_cast<uint8_t>(final - 'a' + 'A'));
         modifiers = ss3 ? 5 : 2;
     } else if (final == 'Z' && !ss3) {
-        Emit(out, 0x0F, 0x00);    // Shift+Tab
+        Emit(out, 0x0F, 0x00);  // Shift+Tab
         return;
     } else if (final == 'M' && ss3) {
-        Emit(out, 0x1C, 0x0D);    // keypad Enter
+        Emit(out, 0x1C, 0x0D);  // keypad Enter
         return;
     } else {
         key = LetterKey(final);

@@ -10,13 +10,13 @@
 namespace host {
 
 struct KeyEvent {
-    bool ctrlBreak;       // Ctrl+\: the Ctrl+Break key, which puts no pair in the buffer
+    bool ctrlBreak;  // Ctrl+\: the Ctrl+Break key, which puts no pair in the buffer
     uint8_t scan;
-    uint8_t character;    // 0 for an extended key (arrows, F1, Alt+letter)
+    uint8_t character;  // 0 for an extended key (arrows, F1, Alt+letter)
 };
 
 class KeyDecoder {
-public:
+  public:
     void Feed(uint8_t byte, std::vector<KeyEvent>& out);
     void Feed(const uint8_t* bytes, size_t count, std::vector<KeyEvent>& out);
     // True after an Esc that may still start a sequence: the caller waits at most the Esc
@@ -27,15 +27,15 @@ public:
 
     static constexpr int escTimeoutMilliseconds = 40;
 
-private:
+  private:
     enum class State : uint8_t { ground, escape, csi, ss3, linuxFunction, utf8 };
 
     void Ground(uint8_t byte, std::vector<KeyEvent>& out);
     void EndSequence(uint8_t final, bool ss3, std::vector<KeyEvent>& out);
 
     State state_ = State::ground;
-    uint8_t length_ = 0;          // parameter bytes kept in params_
-    bool overlong_ = false;       // more parameter bytes than params_ holds: ignore the sequence
+    uint8_t length_ = 0;     // parameter bytes kept in params_
+    bool overlong_ = false;  // more parameter bytes than params_ holds: ignore the sequence
     char params_[16] = {};
     uint8_t utf8Left_ = 0;
     char32_t utf8Value_ = 0;

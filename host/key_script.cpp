@@ -15,28 +15,35 @@ struct NamedKey {
 };
 
 const NamedKey kNamedKeys[] = {
-    {"Enter", 0x1C0D},  {"Esc", 0x011B},    {"Backspace", 0x0E08}, {"Tab", 0x0F09},
-    {"Space", 0x3920},  {"Up", 0x4800},     {"Down", 0x5000},      {"Left", 0x4B00},
-    {"Right", 0x4D00},  {"Home", 0x4700},   {"End", 0x4F00},       {"PgUp", 0x4900},
-    {"PgDn", 0x5100},   {"Ins", 0x5200},    {"Del", 0x5300},       {"F1", 0x3B00},
-    {"F2", 0x3C00},     {"F3", 0x3D00},     {"F4", 0x3E00},        {"F5", 0x3F00},
-    {"F6", 0x4000},     {"F7", 0x4100},     {"F8", 0x4200},        {"F9", 0x4300},
-    {"F10", 0x4400},    {"F11", 0x8500},    {"F12", 0x8600},       {"Ctrl+C", 0x2E03},
+    {"Enter", 0x1C0D}, {"Esc", 0x011B},  {"Backspace", 0x0E08}, {"Tab", 0x0F09},
+    {"Space", 0x3920}, {"Up", 0x4800},   {"Down", 0x5000},      {"Left", 0x4B00},
+    {"Right", 0x4D00}, {"Home", 0x4700}, {"End", 0x4F00},       {"PgUp", 0x4900},
+    {"PgDn", 0x5100},  {"Ins", 0x5200},  {"Del", 0x5300},       {"F1", 0x3B00},
+    {"F2", 0x3C00},    {"F3", 0x3D00},   {"F4", 0x3E00},        {"F5", 0x3F00},
+    {"F6", 0x4000},    {"F7", 0x4100},   {"F8", 0x4200},        {"F9", 0x4300},
+    {"F10", 0x4400},   {"F11", 0x8500},  {"F12", 0x8600},       {"Ctrl+C", 0x2E03},
 };
 
 // US layout: the scan code of the key that types each printable character, unshifted or shifted.
 uint8_t ScanCode(char c) {
     static const char* const kRows[] = {
         // scan codes 02h-0Dh, 10h-1Bh, 1Eh-29h, 2Bh-35h
-        "1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./",
+        "1234567890-=",
+        "qwertyuiop[]",
+        "asdfghjkl;'`",
+        "\\zxcvbnm,./",
     };
     static const char* const kShiftedRows[] = {
-        "!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?",
+        "!@#$%^&*()_+",
+        "QWERTYUIOP{}",
+        "ASDFGHJKL:\"~",
+        "|ZXCVBNM<>?",
     };
     static const uint8_t kFirstScan[] = {0x02, 0x10, 0x1E, 0x2B};
     if (c == ' ') return 0x39;
     for (int row = 0; row < 4; ++row) {
-        if (const char* at = strchr(kRows[row], c)) return uint8_t(kFirstScan[row] + (at - kRows[row]));
+        if (const char* at = strchr(kRows[row], c))
+            return uint8_t(kFirstScan[row] + (at - kRows[row]));
         if (const char* at = strchr(kShiftedRows[row], c)) {
             return uint8_t(kFirstScan[row] + (at - kShiftedRows[row]));
         }
@@ -48,7 +55,8 @@ bool EqualNoCase(const std::string& a, const char* b) {
     size_t n = strlen(b);
     if (a.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) {
+        if (tolower(static_cast<unsigned char>(a[i])) !=
+            tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }

@@ -11,7 +11,7 @@ namespace host {
 struct RgbImage {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;    // width x height x 3, row by row from the top
+    std::vector<uint8_t> pixels;  // width x height x 3, row by row from the top
 
     RgbImage(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 3) {}
     void Set(int x, int y, const uint8_t rgb[3]) {

@@ -28,12 +28,11 @@ inline bool TextBlinkOn(uint64_t frame) { return (frame & 16) == 0; }
 inline bool CursorBlinkOn(uint64_t frame) { return (frame & 8) == 0; }
 
 struct CellLook {
-    char32_t character;   // what shows the cell's glyph; a space while a blinking cell hides
+    char32_t character;  // what shows the cell's glyph; a space while a blinking cell hides
     Rgb8 foreground;
     Rgb8 background;
     bool operator==(const CellLook& o) const {
-        return character == o.character && foreground == o.foreground &&
-               background == o.background;
+        return character == o.character && foreground == o.foreground && background == o.background;
     }
     bool operator!=(const CellLook& o) const { return !(*this == o); }
 };

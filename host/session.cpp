@@ -26,8 +26,7 @@ std::string MakeDirectory() {
 }  // namespace
 
 Session::Session()
-    : directory_(MakeDirectory()),
-      pc_(std::make_unique<emulated::VirtualClock>(), directory_) {
+    : directory_(MakeDirectory()), pc_(std::make_unique<emulated::VirtualClock>(), directory_) {
     pc_.FailWhenKeysRunOut(kKeyPollLimit);
     pc_.SetIdleLimit(kIdleLimit);
 }

@@ -53,7 +53,8 @@ std::string TextDump(const emulated::VgaAdapter& vga) {
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             char utf8[4];
-            dump.append(utf8, AppendUtf8(utf8, glyphs.Character(text[(row * kColumns + column) * 2])));
+            dump.append(utf8,
+                        AppendUtf8(utf8, glyphs.Character(text[(row * kColumns + column) * 2])));
         }
         dump += '\n';
     }

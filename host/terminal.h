@@ -7,7 +7,7 @@
 namespace host {
 
 class Terminal {
-public:
+  public:
     // Opens the controlling terminal; false when the process has none.
     bool Open();
     // Saves the settings, switches to raw mode (no echo, no line editing, no signals from keys,

@@ -95,7 +95,7 @@ void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
         ssize_t n = read(terminal_.Descriptor(), bytes, sizeof bytes);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
-            raise(SIGHUP);    // the terminal hung up
+            raise(SIGHUP);  // the terminal hung up
             continue;
         }
         lastInput_ = Clock::now();

@@ -18,7 +18,7 @@
 namespace host {
 
 class TerminalFrontEnd {
-public:
+  public:
     // clock: the PC's real clock, whose waits this front end spends.
     TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc, const emulated::RealClock& clock,
                      ColourDepth depth);
@@ -33,12 +33,12 @@ public:
     // Draws the last frame and gives the terminal back, the prompt below the program's cursor.
     void Finish();
 
-private:
+  private:
     // What a frame is drawn from, but the font: when none of it changed, neither did the frame.
     struct Inputs {
         uint8_t text[2 * kCells];
         emulated::Rgb dac[256];
-        uint8_t cursor[4];      // row, column, start and end line
+        uint8_t cursor[4];  // row, column, start and end line
         bool textBlinkOn, cursorBlinkOn;
     };
 
@@ -57,7 +57,7 @@ private:
     CellLook cells_[kCells];
     Inputs inputs_ = {};
     bool drawn_ = false;
-    uint64_t presented_ = 0;    // the last frame presented
+    uint64_t presented_ = 0;  // the last frame presented
     bool tooSmall_ = false;
     std::chrono::steady_clock::time_point lastInput_;
 };

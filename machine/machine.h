@@ -24,33 +24,33 @@ void TextPoke(uint16_t offset, uint8_t value);
 void TextCopy(uint16_t offset, const uint8_t* source, uint16_t count);
 
 // Video BIOS, INT 10h. Rows and columns are the BIOS's own, counted from 0; page 0 throughout.
-uint8_t VideoMode();                                    // AH=0Fh: AL
-void SetVideoMode(uint8_t mode);                        // AH=00h, AL=mode
-void SetCursorShape(uint8_t start, uint8_t end);        // AH=01h, CH=start (bit 5 hides), CL=end
-void SetCursorPosition(uint8_t row, uint8_t column);    // AH=02h, DH=row, DL=column
-uint16_t CursorPosition();                              // AH=03h: DH row << 8 | DL column
-uint16_t CellAtCursor();                                // AH=08h: AH attribute << 8 | AL character
+uint8_t VideoMode();                                  // AH=0Fh: AL
+void SetVideoMode(uint8_t mode);                      // AH=00h, AL=mode
+void SetCursorShape(uint8_t start, uint8_t end);      // AH=01h, CH=start (bit 5 hides), CL=end
+void SetCursorPosition(uint8_t row, uint8_t column);  // AH=02h, DH=row, DL=column
+uint16_t CursorPosition();                            // AH=03h: DH row << 8 | DL column
+uint16_t CellAtCursor();                              // AH=08h: AH attribute << 8 | AL character
 // AH=06h: scroll the window (top, left)-(bottom, right) up by lines, new lines blank in attribute.
 void ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
               uint8_t right);
-void Beep();                                            // AH=0Eh, AL=07h: the bell
+void Beep();  // AH=0Eh, AL=07h: the bell
 // AX=1100h: BH bytes per glyph, BL font block, CX glyph count, DX first code, ES:BP table.
 void LoadUserFont(uint8_t bytesPerGlyph, uint8_t block, uint16_t count, uint16_t first,
                   const uint8_t* table);
-void LoadRomFont8x16(uint8_t block);                    // AX=1104h, BL=block
+void LoadRomFont8x16(uint8_t block);  // AX=1104h, BL=block
 
 // Keyboard BIOS, INT 16h.
-bool KeyAvailable();                                    // AH=01h: ZF clear
-uint16_t ReadKey();                                     // AH=00h: AH scan code << 8 | AL character
-void FlushKeys();                                       // AH=01h/00h until no key is left
+bool KeyAvailable();  // AH=01h: ZF clear
+uint16_t ReadKey();   // AH=00h: AH scan code << 8 | AL character
+void FlushKeys();     // AH=01h/00h until no key is left
 
 // DOS, INT 21h. The file calls return 0 or the DOS error number.
-uint16_t CreateFile(const char* name, uint16_t* handle);            // AH=3Ch, CX=0
+uint16_t CreateFile(const char* name, uint16_t* handle);  // AH=3Ch, CX=0
 uint16_t WriteFile(uint16_t handle, const uint8_t* data, uint16_t count,
-                   uint16_t* written);                              // AH=40h
-uint16_t CloseFile(uint16_t handle);                                // AH=3Eh
-void WriteStandardOutput(uint8_t character);                        // AH=40h, BX=1, one byte
-[[noreturn]] void Exit(uint8_t code);                               // AH=4Ch, AL=code
+                   uint16_t* written);        // AH=40h
+uint16_t CloseFile(uint16_t handle);          // AH=3Eh
+void WriteStandardOutput(uint8_t character);  // AH=40h, BX=1, one byte
+[[noreturn]] void Exit(uint8_t code);         // AH=4Ch, AL=code
 
 // A busy wait of the given number of microseconds.
 void Wait(uint32_t microseconds);

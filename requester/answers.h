@@ -14,11 +14,11 @@ struct Answers {
     CountedString boardNumber;  // digits only
     CountedString voiceNumber;  // digits only
     CountedString realName;
-    uint16_t kinds[3];          // ansi, ascii, vga
-    uint16_t extras[3];         // login ansi, advert logo, the third item
+    uint16_t kinds[3];   // ansi, ascii, vga
+    uint16_t extras[3];  // login ansi, advert logo, the third item
     CountedString thirdItemName;
     CountedString artist;
-    CountedString info[8];      // free lines of further information
+    CountedString info[8];  // free lines of further information
 };
 
 extern Answers answers;

@@ -50,12 +50,8 @@ const Step lap[] = {
 
 void Visit(const Step& step) {
     switch (step.widget) {
-    case Widget::text:
-        EditText(*step.value, step.column, step.row, step.end, step.fill);
-        break;
-    case Widget::digits:
-        EditDigits(*step.value, step.column, step.row, step.end, step.fill);
-        break;
+    case Widget::text: EditText(*step.value, step.column, step.row, step.end, step.fill); break;
+    case Widget::digits: EditDigits(*step.value, step.column, step.row, step.end, step.fill); break;
     case Widget::options:
         EditOptions(step.flags, step.column, step.row, step.end, step.fill);
         break;

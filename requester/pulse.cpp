@@ -11,10 +11,8 @@ namespace {
 
 // Returns once a retrace has ended: a step that begins inside a retrace counts that one.
 void WaitRetraceEnd() {
-    while (!InVerticalRetrace()) {
-    }
-    while (InVerticalRetrace()) {
-    }
+    while (!InVerticalRetrace()) {}
+    while (InVerticalRetrace()) {}
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace {
 
 const uint16_t kFullScreenBytes = 4000;
-const uint16_t kClosingBytes = 1760;    // rows 1 to 11
+const uint16_t kClosingBytes = 1760;  // rows 1 to 11
 
 // The screen the program found fades to black, with the pulse's darkest grey in entry 4 and the
 // labels' colour in entry 5 saved as part of the palette that every later fade comes up to.

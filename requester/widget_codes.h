@@ -8,7 +8,7 @@ constexpr uint8_t fillColor = 8;     // the fill character that Backspace puts b
 constexpr uint8_t restingColor = 7;  // a text or digits field left by Enter
 constexpr uint8_t tickedColor = 14;  // the marks of an option list left by Enter
 
-constexpr uint8_t keyExtended = 0;   // first code of an extended key; its scan code follows
+constexpr uint8_t keyExtended = 0;  // first code of an extended key; its scan code follows
 constexpr uint8_t keyBackspace = 8;
 constexpr uint8_t keyEnter = 13;
 constexpr uint8_t keyEsc = 27;

@@ -10,7 +10,7 @@ void ProgramEntry() {
         machine::TextPoke(uint16_t(cell * 2), uint8_t(text[cell % length]));
         machine::TextPoke(uint16_t(cell * 2 + 1), uint8_t(cell / 80 % 2 ? 0x17 : 0x0F));
     }
-    const char* word = "DAC entry four";    // fourteen cells
+    const char* word = "DAC entry four";  // fourteen cells
     for (int i = 0; word[i]; ++i) {
         machine::TextPoke(uint16_t((12 * 80 + 33 + i) * 2), uint8_t(word[i]));
         machine::TextPoke(uint16_t((12 * 80 + 33 + i) * 2 + 1), 0x04);

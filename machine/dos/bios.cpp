@@ -22,7 +22,10 @@ void SetCursorShape(uint8_t start, uint8_t end) {
 
 void SetCursorPosition(uint8_t row, uint8_t column) {
     uint16_t ax = 0x0200;
-    asm volatile("int $0x10" : "+a"(ax) : "b"(uint16_t{0}), "d"(uint16_t(row << 8 | column)) : "cc");
+    asm volatile("int $0x10"
+                 : "+a"(ax)
+                 : "b"(uint16_t{0}), "d"(uint16_t(row << 8 | column))
+                 : "cc");
 }
 
 uint16_t CursorPosition() {
@@ -59,8 +62,7 @@ void LoadUserFont(uint8_t bytesPerGlyph, uint8_t block, uint16_t count, uint16_t
     uint16_t ax = 0x1100;
     asm volatile("pushw %%bp\n\tmovw %w4, %%bp\n\tint $0x10\n\tpopw %%bp"
                  : "+a"(ax)
-                 : "b"(uint16_t(bytesPerGlyph << 8 | block)), "c"(count), "d"(first),
-                   "S"(table)
+                 : "b"(uint16_t(bytesPerGlyph << 8 | block)), "c"(count), "d"(first), "S"(table)
                  : "cc", "memory");
 }
 

@@ -7,10 +7,7 @@ namespace machine {
 uint16_t CreateFile(const char* name, uint16_t* handle) {
     uint16_t ax = 0x3C00;
     bool failed;
-    asm volatile("int $0x21"
-                 : "+a"(ax), "=@ccc"(failed)
-                 : "c"(uint16_t{0}), "d"(name)
-                 : "memory");
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "c"(uint16_t{0}), "d"(name) : "memory");
     if (failed) {
         return ax;
     }

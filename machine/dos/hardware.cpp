@@ -14,26 +14,30 @@ uint8_t In(uint16_t port) {
     return value;
 }
 
-void Out(uint16_t port, uint8_t value) {
-    asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port));
-}
+void Out(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port)); }
 
 uint8_t TextPeek(uint16_t offset) {
     uint8_t value;
     asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0"
-                 : "=q"(value) : "r"(textSegment), "r"(static_cast<uint32_t>(offset)) : "memory");
+                 : "=q"(value)
+                 : "r"(textSegment), "r"(static_cast<uint32_t>(offset))
+                 : "memory");
     return value;
 }
 
 void TextPoke(uint16_t offset, uint8_t value) {
     asm volatile("movw %w0, %%fs\n\tmovb %1, %%fs:(%2)"
-                 : : "r"(textSegment), "q"(value), "r"(static_cast<uint32_t>(offset)) : "memory");
+                 :
+                 : "r"(textSegment), "q"(value), "r"(static_cast<uint32_t>(offset))
+                 : "memory");
 }
 
 void TextCopy(uint16_t offset, const uint8_t* source, uint16_t count) {
     // ES on B800h for the copy's destination, then back on our segment.
     asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep movsb\n\tpopw %%es"
-                 : "+D"(offset), "+S"(source), "+c"(count) : "r"(textSegment) : "memory");
+                 : "+D"(offset), "+S"(source), "+c"(count)
+                 : "r"(textSegment)
+                 : "memory");
 }
 
 }  // namespace machine

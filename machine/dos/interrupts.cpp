@@ -77,13 +77,9 @@ void RestoreInterrupts() {
     taken = false;
 }
 
-bool BreakPressed() {
-    return breakFlag != 0;
-}
+bool BreakPressed() { return breakFlag != 0; }
 
-void ClearBreak() {
-    breakFlag = 0;
-}
+void ClearBreak() { breakFlag = 0; }
 
 bool TakeDeviceError(uint8_t* code) {
     if (!deviceErrorSeen) {

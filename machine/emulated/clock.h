@@ -5,9 +5,9 @@
 // waits for (VirtualClock) or sleeps until the real time reaches it (RealClock).
 #pragma once
 
+#include <stdint.h>
 #include <chrono>
 #include <functional>
-#include <stdint.h>
 
 namespace emulated {
 

@@ -11,15 +11,12 @@ namespace {
 
 uint16_t DosErrorOf(int error) {
     switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-        case ENAMETOOLONG:
-            return kPathNotFound;
-        case EMFILE:
-        case ENFILE:
-            return kTooManyOpenFiles;
-        default:
-            return kAccessDenied;
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG: return kPathNotFound;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    default: return kAccessDenied;
     }
 }
 
@@ -156,8 +153,7 @@ uint16_t DosFiles::Create(const char* name, uint16_t* handle) {
     return 0;
 }
 
-uint16_t DosFiles::Write(uint16_t handle, const uint8_t* data, uint16_t count,
-                         uint16_t* written) {
+uint16_t DosFiles::Write(uint16_t handle, const uint8_t* data, uint16_t count, uint16_t* written) {
     *written = 0;
     int* slot = Slot(handle);
     if (!slot) return kInvalidHandle;

@@ -29,9 +29,10 @@ enum class FileCall { Create, Write, Close };
 struct FileFault {
     FileCall call = FileCall::Create;
     unsigned occurrence = 1;
-    uint16_t dosError = 0;   // refused with this DOS error number
-    int stored = -1;         // a write stores only this many bytes (a full disk)
-    int deviceError = -1;    // a critical device error with this code (0 write-protected, 2 not ready)
+    uint16_t dosError = 0;  // refused with this DOS error number
+    int stored = -1;        // a write stores only this many bytes (a full disk)
+    int deviceError =
+        -1;  // a critical device error with this code (0 write-protected, 2 not ready)
 
     static FileFault Refuse(FileCall call, unsigned occurrence, uint16_t dosError);
     static FileFault ShortWrite(unsigned occurrence, unsigned stored);
@@ -40,7 +41,7 @@ struct FileFault {
 
 class DosFiles {
   public:
-    static constexpr unsigned kHandles = 15;      // handles 5 to 19; 0 to 4 are the standard ones
+    static constexpr unsigned kHandles = 15;  // handles 5 to 19; 0 to 4 are the standard ones
     static constexpr uint16_t kFirstHandle = 5;
 
     explicit DosFiles(std::string directory) : directory_(std::move(directory)) {}

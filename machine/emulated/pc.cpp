@@ -10,9 +10,7 @@ Pc* installed = nullptr;
 
 uint64_t NextFrameStart(uint64_t tick) { return (tick / kTicksPerFrame + 1) * kTicksPerFrame; }
 
-std::string Seconds(uint64_t ticks) {
-    return std::to_string(ticks / kTicksPerSecond) + " s";
-}
+std::string Seconds(uint64_t ticks) { return std::to_string(ticks / kTicksPerSecond) + " s"; }
 
 }  // namespace
 
@@ -45,9 +43,7 @@ void Pc::Install() { installed = this; }
 Pc* Pc::Installed() { return installed; }
 void Pc::Uninstall(Pc* previous) { installed = previous; }
 
-void Pc::At(uint64_t tick, std::function<void()> probe) {
-    events_.emplace(tick, std::move(probe));
-}
+void Pc::At(uint64_t tick, std::function<void()> probe) { events_.emplace(tick, std::move(probe)); }
 
 void Pc::SetFrameListener(std::function<void(uint64_t frame)> listener) {
     frameListener_ = std::move(listener);
@@ -131,9 +127,8 @@ void Pc::CheckKeysRunOut() {
         starving_ = true;
         starvingSince_ = Now();
     } else if (Now() - starvingSince_ > keysRunOutLimit_) {
-        throw std::runtime_error("the program polls for a key at frame " +
-                                 std::to_string(Frame()) + ", more than " +
-                                 Seconds(keysRunOutLimit_) +
+        throw std::runtime_error("the program polls for a key at frame " + std::to_string(Frame()) +
+                                 ", more than " + Seconds(keysRunOutLimit_) +
                                  " after the key script was spent");
     }
 }

@@ -140,11 +140,11 @@ class Pc {
     std::function<void(uint64_t)> frameListener_;
     uint64_t retracesPresented_ = 0;  // retrace starts up to the last presentation
 
-    uint64_t idleLimit_ = 0;     // 0: none
-    uint64_t lastInput_ = 0;     // the run's start or the last key's arrival
+    uint64_t idleLimit_ = 0;  // 0: none
+    uint64_t lastInput_ = 0;  // the run's start or the last key's arrival
 
     std::deque<QueuedKey> queue_;
-    uint64_t keysRunOutLimit_ = 0;   // 0: keys may come from elsewhere (a terminal)
+    uint64_t keysRunOutLimit_ = 0;  // 0: keys may come from elsewhere (a terminal)
     bool starving_ = false;
     uint64_t starvingSince_ = 0;
 

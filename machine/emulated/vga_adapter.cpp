@@ -37,46 +37,42 @@ void VgaAdapter::SetDac(uint8_t index, Rgb colour) {
 
 uint8_t VgaAdapter::In(uint16_t port, uint64_t tick) {
     switch (port) {
-        case 0x3C7:  // DAC state: 3 after a read index was set, 0 after a write index
-            return dacReading_ ? 0x03 : 0x00;
-        case 0x3C8:
-            return dacWriteIndex_;
-        case 0x3C9: {
-            uint8_t value = Component(dac_[dacReadIndex_], dacComponent_);
-            if (++dacComponent_ == 3) {
-                dacComponent_ = 0;
-                ++dacReadIndex_;
-            }
-            return value;
+    case 0x3C7:  // DAC state: 3 after a read index was set, 0 after a write index
+        return dacReading_ ? 0x03 : 0x00;
+    case 0x3C8: return dacWriteIndex_;
+    case 0x3C9: {
+        uint8_t value = Component(dac_[dacReadIndex_], dacComponent_);
+        if (++dacComponent_ == 3) {
+            dacComponent_ = 0;
+            ++dacReadIndex_;
         }
-        case 0x3DA:
-            return InputStatus(tick);
-        default:
-            return 0xFF;
+        return value;
+    }
+    case 0x3DA: return InputStatus(tick);
+    default: return 0xFF;
     }
 }
 
 void VgaAdapter::Out(uint16_t port, uint8_t value) {
     switch (port) {
-        case 0x3C7:
-            dacReadIndex_ = value;
+    case 0x3C7:
+        dacReadIndex_ = value;
+        dacComponent_ = 0;
+        dacReading_ = true;
+        break;
+    case 0x3C8:
+        dacWriteIndex_ = value;
+        dacComponent_ = 0;
+        dacReading_ = false;
+        break;
+    case 0x3C9:
+        Component(dac_[dacWriteIndex_], dacComponent_) = value & 0x3F;
+        if (++dacComponent_ == 3) {
             dacComponent_ = 0;
-            dacReading_ = true;
-            break;
-        case 0x3C8:
-            dacWriteIndex_ = value;
-            dacComponent_ = 0;
-            dacReading_ = false;
-            break;
-        case 0x3C9:
-            Component(dac_[dacWriteIndex_], dacComponent_) = value & 0x3F;
-            if (++dacComponent_ == 3) {
-                dacComponent_ = 0;
-                ++dacWriteIndex_;
-            }
-            break;
-        default:
-            break;
+            ++dacWriteIndex_;
+        }
+        break;
+    default: break;
     }
 }
 

@@ -12,9 +12,7 @@ namespace emulated {
 // A DAC entry: six bits of red, green and blue (0 to 63).
 struct Rgb {
     uint8_t r, g, b;
-    bool operator==(const Rgb& other) const {
-        return r == other.r && g == other.g && b == other.b;
-    }
+    bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
     bool operator!=(const Rgb& other) const { return !(*this == other); }
 };
 

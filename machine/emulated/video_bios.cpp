@@ -51,8 +51,8 @@ uint16_t VideoBios::CursorPosition() const {
 }
 
 uint16_t VideoBios::CellAtCursor() const {
-    size_t offset = (size_t(vga_.cursorRow) * kColumns + vga_.cursorColumn) * 2 %
-                    VgaAdapter::kTextMemorySize;
+    size_t offset =
+        (size_t(vga_.cursorRow) * kColumns + vga_.cursorColumn) * 2 % VgaAdapter::kTextMemorySize;
     const uint8_t* text = vga_.TextMemory();
     return uint16_t(text[offset + 1] << 8 | text[offset]);
 }
@@ -83,26 +83,19 @@ void VideoBios::Teletype(uint8_t character) {
     uint8_t row = vga_.cursorRow;
     uint8_t column = vga_.cursorColumn;
     switch (character) {
-        case 7:
-            ++beeps;
-            return;
-        case 8:
-            if (column > 0) --column;
-            break;
-        case 10:
-            ++row;
-            break;
-        case 13:
+    case 7: ++beeps; return;
+    case 8:
+        if (column > 0) --column;
+        break;
+    case 10: ++row; break;
+    case 13: column = 0; break;
+    default:
+        vga_.TextMemory()[(row * kColumns + column) * 2 % VgaAdapter::kTextMemorySize] = character;
+        if (++column == kColumns) {
             column = 0;
-            break;
-        default:
-            vga_.TextMemory()[(row * kColumns + column) * 2 % VgaAdapter::kTextMemorySize] =
-                character;
-            if (++column == kColumns) {
-                column = 0;
-                ++row;
-            }
-            break;
+            ++row;
+        }
+        break;
     }
     if (row >= kRows) {
         row = kRows - 1;
@@ -114,11 +107,11 @@ void VideoBios::Teletype(uint8_t character) {
     vga_.cursorColumn = column;
 }
 
-void VideoBios::LoadUserFont(uint8_t bytesPerGlyph, uint8_t block, uint16_t count,
-                             uint16_t first, const uint8_t* table) {
+void VideoBios::LoadUserFont(uint8_t bytesPerGlyph, uint8_t block, uint16_t count, uint16_t first,
+                             const uint8_t* table) {
     if (block != 0) return;
-    size_t lines = bytesPerGlyph < VgaAdapter::kGlyphBytes ? bytesPerGlyph
-                                                           : VgaAdapter::kGlyphBytes;
+    size_t lines =
+        bytesPerGlyph < VgaAdapter::kGlyphBytes ? bytesPerGlyph : VgaAdapter::kGlyphBytes;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t code = uint8_t(first + i);
         memcpy(vga_.Font() + code * VgaAdapter::kGlyphBytes, table + size_t(i) * bytesPerGlyph,

@@ -15,11 +15,11 @@ class VideoBios {
     // 6-7, the ROM font in block 0, the 64 EGA colours in DAC entries 0-63 (entries 64-255 keep
     // what they hold). Other modes are only recorded.
     void SetVideoMode(uint8_t mode);
-    uint8_t VideoMode() const { return vga_.videoMode; }                 // AH=0Fh
-    void SetCursorShape(uint8_t start, uint8_t end);                     // AH=01h
-    void SetCursorPosition(uint8_t row, uint8_t column);                 // AH=02h
-    uint16_t CursorPosition() const;                                     // AH=03h
-    uint16_t CellAtCursor() const;                                       // AH=08h
+    uint8_t VideoMode() const { return vga_.videoMode; }  // AH=0Fh
+    void SetCursorShape(uint8_t start, uint8_t end);      // AH=01h
+    void SetCursorPosition(uint8_t row, uint8_t column);  // AH=02h
+    uint16_t CursorPosition() const;                      // AH=03h
+    uint16_t CellAtCursor() const;                        // AH=08h
     // AH=06h: lines 0 clears the window.
     void ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
                   uint8_t right);
@@ -29,7 +29,7 @@ class VideoBios {
     // AX=1100h. Only font block 0 is shown; loads into other blocks are ignored.
     void LoadUserFont(uint8_t bytesPerGlyph, uint8_t block, uint16_t count, uint16_t first,
                       const uint8_t* table);
-    void LoadRomFont8x16(uint8_t block);                                 // AX=1104h
+    void LoadRomFont8x16(uint8_t block);  // AX=1104h
 
     // The EGA colour of DAC entry index 0-63 as mode 3 loads it.
     static Rgb DefaultDac(uint8_t index);

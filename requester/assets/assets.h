@@ -7,4 +7,4 @@
 extern const uint8_t requesterFont[4096];
 extern const uint8_t introScreen[4000];
 extern const uint8_t formScreen[4000];
-extern const uint8_t closingScreen[1760];   // rows 1-11 of the closing screen
+extern const uint8_t closingScreen[1760];  // rows 1-11 of the closing screen

@@ -91,14 +91,16 @@ TEST_P(CtrlBreakTest, EmptiesTheKeyboardWritesCaretCAndExitsWith255) {
     EXPECT_EQ(session.Output(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, CtrlBreakTest, testing::Values(
-    BreakCase{"ReadKeyWaiting", BreakWhileReadKeyWaits},
-    BreakCase{"ReadKey", BreakBeforeReadKey},
-    BreakCase{"PutChar", BreakBeforePutChar},
-    BreakCase{"PutText", BreakBeforePutText},
-    BreakCase{"EmptyPutText", BreakBeforeEmptyPutText},
-    BreakCase{"EndProgram", BreakBeforeEndProgram}),
-    [](const testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, CtrlBreakTest,
+                         testing::Values(BreakCase{"ReadKeyWaiting", BreakWhileReadKeyWaits},
+                                         BreakCase{"ReadKey", BreakBeforeReadKey},
+                                         BreakCase{"PutChar", BreakBeforePutChar},
+                                         BreakCase{"PutText", BreakBeforePutText},
+                                         BreakCase{"EmptyPutText", BreakBeforeEmptyPutText},
+                                         BreakCase{"EndProgram", BreakBeforeEndProgram}),
+                         [](const testing::TestParamInfo<BreakCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 void BreakWithTheScanCodePending() {
     StartAtFiveThree();

@@ -43,17 +43,12 @@ TEST_P(MoveCursorTest, MovesInsideTheScreenAndIgnoresTheRest) {
     EXPECT_EQ((Position{reportedColumn, reportedRow}), GetParam().expected) << "CursorColumn/Row";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, MoveCursorTest, testing::Values(
-    MoveCase{1, 1, {1, 1}},
-    MoveCase{80, 25, {80, 25}},
-    MoveCase{80, 1, {80, 1}},
-    MoveCase{1, 25, {1, 25}},
-    MoveCase{0, 5, {10, 5}},
-    MoveCase{81, 5, {10, 5}},
-    MoveCase{20, 0, {10, 5}},
-    MoveCase{20, 26, {10, 5}},
-    MoveCase{81, 26, {10, 5}},
-    MoveCase{255, 3, {10, 5}}));
+INSTANTIATE_TEST_SUITE_P(Bounds, MoveCursorTest,
+                         testing::Values(MoveCase{1, 1, {1, 1}}, MoveCase{80, 25, {80, 25}},
+                                         MoveCase{80, 1, {80, 1}}, MoveCase{1, 25, {1, 25}},
+                                         MoveCase{0, 5, {10, 5}}, MoveCase{81, 5, {10, 5}},
+                                         MoveCase{20, 0, {10, 5}}, MoveCase{20, 26, {10, 5}},
+                                         MoveCase{81, 26, {10, 5}}, MoveCase{255, 3, {10, 5}}));
 
 // A colour call: 'f' SetTextColor, 'b' SetTextBackground.
 struct ColourCall {
@@ -80,8 +75,10 @@ const ColourCase* colourCase;
 void SetColoursAndWrite() {
     StartConsole();
     for (const ColourCall& call : colourCase->calls) {
-        if (call.which == 'f') SetTextColor(call.value);
-        else SetTextBackground(call.value);
+        if (call.which == 'f')
+            SetTextColor(call.value);
+        else
+            SetTextBackground(call.value);
     }
     PutChar('x');
     EndProgram(0);
@@ -98,20 +95,16 @@ TEST_P(ColourTest, GivesTheAttributeThatPutCharWrites) {
     EXPECT_EQ(int(AttributeAt(session.pc(), 1, 1)), int(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ColourTest, testing::Values(
-    ColourCase{0x2E, {}, 0x2E},
-    ColourCase{0x2E, {{'f', 0}}, 0x20},
-    ColourCase{0x2E, {{'f', 15}}, 0x2F},
-    ColourCase{0x2E, {{'f', 16}}, 0xA0},
-    ColourCase{0x2E, {{'f', 143}}, 0xAF},
-    ColourCase{0x2E, {{'f', 255}}, 0xAF},
-    ColourCase{0x2E, {{'f', 143}, {'f', 9}}, 0x29},
-    ColourCase{0x2E, {{'b', 9}}, 0x1E},
-    ColourCase{0x2E, {{'b', 0}}, 0x0E},
-    ColourCase{0x2E, {{'b', 7}}, 0x7E},
-    ColourCase{0x2E, {{'b', 255}}, 0x7E},
-    ColourCase{0x2E, {{'f', 140}, {'b', 3}}, 0xBC},
-    ColourCase{0x2E, {{'b', 4}, {'f', 1}}, 0x41}));
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ColourTest,
+    testing::Values(ColourCase{0x2E, {}, 0x2E}, ColourCase{0x2E, {{'f', 0}}, 0x20},
+                    ColourCase{0x2E, {{'f', 15}}, 0x2F}, ColourCase{0x2E, {{'f', 16}}, 0xA0},
+                    ColourCase{0x2E, {{'f', 143}}, 0xAF}, ColourCase{0x2E, {{'f', 255}}, 0xAF},
+                    ColourCase{0x2E, {{'f', 143}, {'f', 9}}, 0x29},
+                    ColourCase{0x2E, {{'b', 9}}, 0x1E}, ColourCase{0x2E, {{'b', 0}}, 0x0E},
+                    ColourCase{0x2E, {{'b', 7}}, 0x7E}, ColourCase{0x2E, {{'b', 255}}, 0x7E},
+                    ColourCase{0x2E, {{'f', 140}, {'b', 3}}, 0xBC},
+                    ColourCase{0x2E, {{'b', 4}, {'f', 1}}, 0x41}));
 
 }  // namespace
 }  // namespace console_test

@@ -41,25 +41,26 @@ TEST_P(ReadKeyTest, GivesTheCharacterOrZeroAndTheScanCode) {
     EXPECT_FALSE(session.pc().keyboard().Available()) << "each key was taken";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ReadKeyTest, testing::Values(
-    KeyCase{"Letter", {host::CharacterKey('a')}, {97}},
-    KeyCase{"Enter", {host::KeyCode("Enter")}, {13}},
-    KeyCase{"Esc", {host::KeyCode("Esc")}, {27}},
-    KeyCase{"CtrlC", {host::KeyCode("Ctrl+C")}, {3}},
-    KeyCase{"Up", {host::KeyCode("Up")}, {0, 72}},
-    KeyCase{"Down", {host::KeyCode("Down")}, {0, 80}},
-    KeyCase{"Left", {host::KeyCode("Left")}, {0, 75}},
-    KeyCase{"Right", {host::KeyCode("Right")}, {0, 77}},
-    KeyCase{"F10", {host::KeyCode("F10")}, {0, 68}},
-    // The grey cursor keys of an enhanced keyboard: character E0h and the scan code.
-    KeyCase{"GreyUp", {0x48E0}, {0, 72}},
-    KeyCase{"GreyDelete", {0x53E0}, {0, 83}},
-    // Character E0h typed with Alt and the keypad has no scan code: it is the character alpha.
-    KeyCase{"AltTyped224", {0x00E0}, {224}},
-    KeyCase{"AltTyped255", {0x00FF}, {255}},
-    KeyCase{"CharacterZeroScanZero", {0x0000}, {0, 0}},
-    KeyCase{"ExtendedBetweenLetters", {host::CharacterKey('x'), host::KeyCode("Up"),
-                                       host::CharacterKey('y')}, {'x', 0, 72, 'y'}}),
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ReadKeyTest,
+    testing::Values(
+        KeyCase{"Letter", {host::CharacterKey('a')}, {97}},
+        KeyCase{"Enter", {host::KeyCode("Enter")}, {13}},
+        KeyCase{"Esc", {host::KeyCode("Esc")}, {27}},
+        KeyCase{"CtrlC", {host::KeyCode("Ctrl+C")}, {3}},
+        KeyCase{"Up", {host::KeyCode("Up")}, {0, 72}},
+        KeyCase{"Down", {host::KeyCode("Down")}, {0, 80}},
+        KeyCase{"Left", {host::KeyCode("Left")}, {0, 75}},
+        KeyCase{"Right", {host::KeyCode("Right")}, {0, 77}},
+        KeyCase{"F10", {host::KeyCode("F10")}, {0, 68}},
+        // The grey cursor keys of an enhanced keyboard: character E0h and the scan code.
+        KeyCase{"GreyUp", {0x48E0}, {0, 72}}, KeyCase{"GreyDelete", {0x53E0}, {0, 83}},
+        // Character E0h typed with Alt and the keypad has no scan code: it is the character alpha.
+        KeyCase{"AltTyped224", {0x00E0}, {224}}, KeyCase{"AltTyped255", {0x00FF}, {255}},
+        KeyCase{"CharacterZeroScanZero", {0x0000}, {0, 0}},
+        KeyCase{"ExtendedBetweenLetters",
+                {host::CharacterKey('x'), host::KeyCode("Up"), host::CharacterKey('y')},
+                {'x', 0, 72, 'y'}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 PROGRAM_DATA uint8_t waitingAtStart;
@@ -73,8 +74,7 @@ PROGRAM_DATA uint8_t waitingAfter;
 void ReadUpWatchingKeyWaiting() {
     StartConsole();
     waitingAtStart = KeyWaiting();
-    while (!KeyWaiting()) {
-    }
+    while (!KeyWaiting()) {}
     firstCode = ReadKey();
     uint64_t before = emulated::Pc::Installed()->Now();
     waitingWithScanCode = KeyWaiting();
@@ -102,8 +102,7 @@ PROGRAM_DATA uint8_t waitingChecks;
 
 void KeyWaitingTwiceThenRead() {
     StartConsole();
-    while (!KeyWaiting()) {
-    }
+    while (!KeyWaiting()) {}
     waitingChecks = KeyWaiting() + KeyWaiting();
     firstCode = ReadKey();
     EndProgram(0);

@@ -57,22 +57,23 @@ TEST_P(PutCharTest, WritesOrMovesAsTheCodeSays) {
     EXPECT_EQ(RowText(pc, 1), std::string(80, 'A')) << "no scroll";
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, PutCharTest, testing::Values(
-    PutCase{"Letter", {10, 5}, 'x', {11, 5}, true, 0},
-    PutCase{"Glyph0", {10, 5}, 0, {11, 5}, true, 0},
-    PutCase{"Glyph255", {10, 5}, 255, {11, 5}, true, 0},
-    PutCase{"Glyph9", {10, 5}, 9, {11, 5}, true, 0},
-    PutCase{"Glyph12", {10, 5}, 12, {11, 5}, true, 0},
-    PutCase{"Glyph26", {10, 5}, 26, {11, 5}, true, 0},
-    PutCase{"Bell", {10, 5}, 7, {10, 5}, false, 1},
-    PutCase{"Backspace", {10, 5}, 8, {9, 5}, false, 0},
-    PutCase{"BackspaceInColumn1", {1, 5}, 8, {1, 5}, false, 0},
-    PutCase{"LineFeed", {10, 5}, 10, {10, 6}, false, 0},
-    PutCase{"CarriageReturn", {10, 5}, 13, {1, 5}, false, 0},
-    PutCase{"WrapAfterColumn80", {80, 5}, 'x', {1, 6}, true, 0},
-    PutCase{"Column80OfRow24", {80, 24}, 'x', {1, 25}, true, 0},
-    PutCase{"BellOnRow25", {80, 25}, 7, {80, 25}, false, 1},
-    PutCase{"CarriageReturnOnRow25", {80, 25}, 13, {1, 25}, false, 0}),
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PutCharTest,
+    testing::Values(PutCase{"Letter", {10, 5}, 'x', {11, 5}, true, 0},
+                    PutCase{"Glyph0", {10, 5}, 0, {11, 5}, true, 0},
+                    PutCase{"Glyph255", {10, 5}, 255, {11, 5}, true, 0},
+                    PutCase{"Glyph9", {10, 5}, 9, {11, 5}, true, 0},
+                    PutCase{"Glyph12", {10, 5}, 12, {11, 5}, true, 0},
+                    PutCase{"Glyph26", {10, 5}, 26, {11, 5}, true, 0},
+                    PutCase{"Bell", {10, 5}, 7, {10, 5}, false, 1},
+                    PutCase{"Backspace", {10, 5}, 8, {9, 5}, false, 0},
+                    PutCase{"BackspaceInColumn1", {1, 5}, 8, {1, 5}, false, 0},
+                    PutCase{"LineFeed", {10, 5}, 10, {10, 6}, false, 0},
+                    PutCase{"CarriageReturn", {10, 5}, 13, {1, 5}, false, 0},
+                    PutCase{"WrapAfterColumn80", {80, 5}, 'x', {1, 6}, true, 0},
+                    PutCase{"Column80OfRow24", {80, 24}, 'x', {1, 25}, true, 0},
+                    PutCase{"BellOnRow25", {80, 25}, 7, {80, 25}, false, 1},
+                    PutCase{"CarriageReturnOnRow25", {80, 25}, 13, {1, 25}, false, 0}),
     [](const testing::TestParamInfo<PutCase>& info) { return std::string(info.param.name); });
 
 // Row 25 scrolls: the rows move up one, the top row is gone, the new row 25 is blank in the
@@ -134,8 +135,9 @@ TEST(Scroll, RunningTextWrapsRowByRow) {
     host::Session session;
     ASSERT_EQ(session.Run(WriteTwoScreensOfText), 0);
     // 4005 characters from (1, 1): the last full row ends in row 24, five more sit in row 25.
-    EXPECT_EQ(RowText(session.pc(), 24), "01234567890123456789012345678901234567890123456789"
-                                         "012345678901234567890123456789");
+    EXPECT_EQ(RowText(session.pc(), 24),
+              "01234567890123456789012345678901234567890123456789"
+              "012345678901234567890123456789");
     EXPECT_EQ(RowText(session.pc(), 25), "01234" + std::string(75, ' '));
     EXPECT_EQ(Cursor(session.pc()), (Position{6, 25}));
 }

@@ -27,9 +27,7 @@ struct ModeCase {
     bool switched;
 };
 
-void PrintTo(const ModeCase& c, std::ostream* out) {
-    *out << "mode " << std::hex << int(c.mode);
-}
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << "mode " << std::hex << int(c.mode); }
 
 class StartModeTest : public testing::TestWithParam<ModeCase> {};
 
@@ -56,12 +54,13 @@ TEST_P(StartModeTest, SetsMode3OnlyOutOfAGraphicsMode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, StartModeTest, testing::Values(
-    ModeCase{0, false}, ModeCase{1, false}, ModeCase{2, false}, ModeCase{3, false},
-    ModeCase{7, false},
-    ModeCase{0x83, false},  // mode 3, set with the keep-memory bit
-    ModeCase{4, true}, ModeCase{6, true}, ModeCase{0x0D, true}, ModeCase{0x12, true},
-    ModeCase{0x13, true}));
+INSTANTIATE_TEST_SUITE_P(Modes, StartModeTest,
+                         testing::Values(ModeCase{0, false}, ModeCase{1, false}, ModeCase{2, false},
+                                         ModeCase{3, false}, ModeCase{7, false},
+                                         ModeCase{0x83,
+                                                  false},  // mode 3, set with the keep-memory bit
+                                         ModeCase{4, true}, ModeCase{6, true}, ModeCase{0x0D, true},
+                                         ModeCase{0x12, true}, ModeCase{0x13, true}));
 
 struct ColourCase {
     uint8_t underCursor;
@@ -84,9 +83,10 @@ TEST_P(StartingColoursTest, ComeFromTheCellUnderTheCursorWithoutBlink) {
     EXPECT_EQ(int(AttributeAt(pc, 40, 20)), int(GetParam().starting));
 }
 
-INSTANTIATE_TEST_SUITE_P(Attributes, StartingColoursTest, testing::Values(
-    ColourCase{0x07, 0x07}, ColourCase{0x1E, 0x1E}, ColourCase{0x9E, 0x1E},
-    ColourCase{0xF0, 0x70}, ColourCase{0x80, 0x00}, ColourCase{0x7F, 0x7F}));
+INSTANTIATE_TEST_SUITE_P(Attributes, StartingColoursTest,
+                         testing::Values(ColourCase{0x07, 0x07}, ColourCase{0x1E, 0x1E},
+                                         ColourCase{0x9E, 0x1E}, ColourCase{0xF0, 0x70},
+                                         ColourCase{0x80, 0x00}, ColourCase{0x7F, 0x7F}));
 
 void EndWithCode() {
     StartConsole();

@@ -51,9 +51,7 @@ TEST(TextFile, WritesTheCharactersAsGivenWithCrLfAndNoEndOfFileMark) {
 std::string directory;
 PROGRAM_DATA uint16_t sizesOnDisk[4];
 
-uint16_t SizeOnDisk() {
-    return uint16_t(std::filesystem::file_size(directory + "/BUF.TXT"));
-}
+uint16_t SizeOnDisk() { return uint16_t(std::filesystem::file_size(directory + "/BUF.TXT")); }
 
 void WriteAroundTheBufferSize() {
     StartConsole();
@@ -140,28 +138,80 @@ TEST_P(IoErrorTest, ReportsTheErrorAndExitsWithItsNumber) {
     EXPECT_FALSE(session.pc().InterruptsTaken());
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, IoErrorTest, testing::Values(
-    IoCase{"ReadOnlyFile", "ERR.TXT", {}, 10, 5,
-           "Runtime error 005 at 003C:0000.\r\n", "kept bytes"},
-    IoCase{"PathNotFound", "NOWHERE\\ERR.TXT", {}, 10, 3,
-           "Runtime error 003 at 003C:0000.\r\n", "-"},
-    IoCase{"TooManyOpenFiles", "ERR.TXT", {FileFault::Refuse(FileCall::Create, 1, 4)}, 10, 4,
-           "Runtime error 004 at 003C:0000.\r\n", "-"},
-    IoCase{"CreateNotReady", "ERR.TXT", {FileFault::Device(FileCall::Create, 1, 2)}, 10, 152,
-           "Runtime error 152 at 003C:0000.\r\n", "-"},
-    IoCase{"WriteRefused", "ERR.TXT", {FileFault::Refuse(FileCall::Write, 1, 5)}, 300, 5,
-           "Runtime error 005 at 0040:0000.\r\n", ""},
-    IoCase{"WriteProtected", "ERR.TXT", {FileFault::Device(FileCall::Write, 2, 0)}, 300, 150,
-           "Runtime error 150 at 0040:0080.\r\n", Letters(128)},
-    IoCase{"DiskFullAtTheThirdWrite", "ERR.TXT", {FileFault::ShortWrite(3, 50)}, 500, 101,
-           "Runtime error 101 at 0040:0100.\r\n", Letters(256 + 50)},
-    IoCase{"DiskFullAtTheClose", "ERR.TXT", {FileFault::ShortWrite(2, 0)}, 200, 101,
-           "Runtime error 101 at 0040:0080.\r\n", Letters(128)},
-    IoCase{"CloseRefused", "ERR.TXT", {FileFault::Refuse(FileCall::Close, 1, 6)}, 200, 6,
-           "Runtime error 006 at 003E:00C8.\r\n", Letters(200)},
-    IoCase{"CloseNotReady", "ERR.TXT", {FileFault::Device(FileCall::Close, 1, 2)}, 10, 152,
-           "Runtime error 152 at 003E:000A.\r\n", Letters(10)}),
-    [](const testing::TestParamInfo<IoCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Errors, IoErrorTest,
+                         testing::Values(IoCase{"ReadOnlyFile",
+                                                "ERR.TXT",
+                                                {},
+                                                10,
+                                                5,
+                                                "Runtime error 005 at 003C:0000.\r\n",
+                                                "kept bytes"},
+                                         IoCase{"PathNotFound",
+                                                "NOWHERE\\ERR.TXT",
+                                                {},
+                                                10,
+                                                3,
+                                                "Runtime error 003 at 003C:0000.\r\n",
+                                                "-"},
+                                         IoCase{"TooManyOpenFiles",
+                                                "ERR.TXT",
+                                                {FileFault::Refuse(FileCall::Create, 1, 4)},
+                                                10,
+                                                4,
+                                                "Runtime error 004 at 003C:0000.\r\n",
+                                                "-"},
+                                         IoCase{"CreateNotReady",
+                                                "ERR.TXT",
+                                                {FileFault::Device(FileCall::Create, 1, 2)},
+                                                10,
+                                                152,
+                                                "Runtime error 152 at 003C:0000.\r\n",
+                                                "-"},
+                                         IoCase{"WriteRefused",
+                                                "ERR.TXT",
+                                                {FileFault::Refuse(FileCall::Write, 1, 5)},
+                                                300,
+                                                5,
+                                                "Runtime error 005 at 0040:0000.\r\n",
+                                                ""},
+                                         IoCase{"WriteProtected",
+                                                "ERR.TXT",
+                                                {FileFault::Device(FileCall::Write, 2, 0)},
+                                                300,
+                                                150,
+                                                "Runtime error 150 at 0040:0080.\r\n",
+                                                Letters(128)},
+                                         IoCase{"DiskFullAtTheThirdWrite",
+                                                "ERR.TXT",
+                                                {FileFault::ShortWrite(3, 50)},
+                                                500,
+                                                101,
+                                                "Runtime error 101 at 0040:0100.\r\n",
+                                                Letters(256 + 50)},
+                                         IoCase{"DiskFullAtTheClose",
+                                                "ERR.TXT",
+                                                {FileFault::ShortWrite(2, 0)},
+                                                200,
+                                                101,
+                                                "Runtime error 101 at 0040:0080.\r\n",
+                                                Letters(128)},
+                                         IoCase{"CloseRefused",
+                                                "ERR.TXT",
+                                                {FileFault::Refuse(FileCall::Close, 1, 6)},
+                                                200,
+                                                6,
+                                                "Runtime error 006 at 003E:00C8.\r\n",
+                                                Letters(200)},
+                                         IoCase{"CloseNotReady",
+                                                "ERR.TXT",
+                                                {FileFault::Device(FileCall::Close, 1, 2)},
+                                                10,
+                                                152,
+                                                "Runtime error 152 at 003E:000A.\r\n",
+                                                Letters(10)}),
+                         [](const testing::TestParamInfo<IoCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 void WriteOnAfterAFailureThenCheck() {
     StartConsole();

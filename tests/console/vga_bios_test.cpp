@@ -15,16 +15,14 @@ namespace {
 using emulated::PortWrite;
 using emulated::Rgb;
 
-void SetEntryNine() {
-    SetDacEntry(9, 150, 191, 200);
-}
+void SetEntryNine() { SetDacEntry(9, 150, 191, 200); }
 
 TEST(Dac, SetWritesTheIndexToPort3C8AndRedGreenBlueTo3C9) {
     host::Session session;
     session.pc().LogPorts(true);
     ASSERT_EQ(session.Run(SetEntryNine), 0);
-    std::vector<PortWrite> expected = {{0, 0x3C8, 9}, {0, 0x3C9, 150}, {0, 0x3C9, 191},
-                                       {0, 0x3C9, 200}};
+    std::vector<PortWrite> expected = {
+        {0, 0x3C8, 9}, {0, 0x3C9, 150}, {0, 0x3C9, 191}, {0, 0x3C9, 200}};
     EXPECT_EQ(session.pc().PortLog(), expected);
     EXPECT_EQ(session.pc().vga().Dac(9), (Rgb{22, 63, 8}));
     EXPECT_EQ(session.pc().vga().Dac(10), emulated::VideoBios::DefaultDac(10));
@@ -53,13 +51,10 @@ PROGRAM_DATA uint64_t retraceSeenAt;
 PROGRAM_DATA uint64_t retraceEndedAt;
 
 void WaitForTheRetrace() {
-    while (InVerticalRetrace()) {
-    }
-    while (!InVerticalRetrace()) {
-    }
+    while (InVerticalRetrace()) {}
+    while (!InVerticalRetrace()) {}
     retraceSeenAt = emulated::Pc::Installed()->Now();
-    while (InVerticalRetrace()) {
-    }
+    while (InVerticalRetrace()) {}
     retraceEndedAt = emulated::Pc::Installed()->Now();
 }
 
@@ -115,9 +110,7 @@ TEST(VideoBios, CursorShapeAndModeSet) {
     EXPECT_EQ(vga.Dac(4), emulated::VideoBios::DefaultDac(4));
 }
 
-void HideCursor() {
-    SetCursorShape(0x23, 0x04);
-}
+void HideCursor() { SetCursorShape(0x23, 0x04); }
 
 TEST(VideoBios, SetCursorShapeGivesStartAndEndLines) {
     host::Session session;

@@ -229,8 +229,12 @@ std::string Config(const fs::path& cDrive, const fs::path& dDrive) {
            "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
            "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n"
            "[autoexec]\n"
-           "mount c " + cDrive.string() + "\n"
-           "mount d " + dDrive.string() + "\n"
+           "mount c " +
+           cDrive.string() +
+           "\n"
+           "mount d " +
+           dDrive.string() +
+           "\n"
            "c:\n"
            "D:\\RUN.BAT\n";
 }
@@ -248,9 +252,9 @@ std::string StartXvfb(Child& xvfb, const fs::path& work) {
         if (fs::exists("/tmp/.X11-unix/X" + number) || fs::exists("/tmp/.X" + number + "-lock")) {
             continue;
         }
-        xvfb.Start({"Xvfb", ":" + number, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                    "-noreset"},
-                   {}, log.string());
+        xvfb.Start(
+            {"Xvfb", ":" + number, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+            {}, log.string());
         Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
         while (!xvfb.Ended() && Clock::now() < deadline) {
             std::istringstream lock(ReadWholeFile("/tmp/.X" + number + "-lock"));
@@ -260,8 +264,7 @@ std::string StartXvfb(Child& xvfb, const fs::path& work) {
                     RunTool({"xdotool", "getdisplaygeometry"}, {"DISPLAY=:" + number},
                             work / "tool.log");
                     return ":" + number;
-                } catch (const std::runtime_error&) {
-                }
+                } catch (const std::runtime_error&) {}
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -279,16 +282,20 @@ struct TimedKey {
 
 std::vector<std::string> XdotoolArguments(const host::ScriptKey& key) {
     if (key.ctrlBreak) {
-        throw std::invalid_argument("Ctrl+Break cannot be sent to DOSBox: no key that xdotool "
-                                    "sends reaches its break interrupt");
+        throw std::invalid_argument(
+            "Ctrl+Break cannot be sent to DOSBox: no key that xdotool "
+            "sends reaches its break interrupt");
     }
     uint8_t character = key.code & 0xFF;
     uint8_t scan = key.code >> 8;
     if (character == 0 || (character == 0xE0 && scan != 0)) {
-        struct Extended { uint8_t scan; const char* name; };
+        struct Extended {
+            uint8_t scan;
+            const char* name;
+        };
         static const Extended kExtended[] = {
-            {0x48, "Up"},    {0x50, "Down"},   {0x4B, "Left"},   {0x4D, "Right"},
-            {0x47, "Home"},  {0x4F, "End"},    {0x49, "Prior"},  {0x51, "Next"},
+            {0x48, "Up"},     {0x50, "Down"},   {0x4B, "Left"},  {0x4D, "Right"},
+            {0x47, "Home"},   {0x4F, "End"},    {0x49, "Prior"}, {0x51, "Next"},
             {0x52, "Insert"}, {0x53, "Delete"}, {0x85, "F11"},   {0x86, "F12"},
         };
         for (const Extended& e : kExtended) {
@@ -297,9 +304,14 @@ std::vector<std::string> XdotoolArguments(const host::ScriptKey& key) {
         if (scan >= 0x3B && scan <= 0x44) return {"key", "F" + std::to_string(scan - 0x3B + 1)};
     } else if (scan == 0) {
         // A character code without a key: typed as Alt and its decimal digits on the keypad.
-        return {"keydown", "Alt_L", "key", "KP_" + std::to_string(character / 100),
-                "KP_" + std::to_string(character / 10 % 10), "KP_" + std::to_string(character % 10),
-                "keyup", "Alt_L"};
+        return {"keydown",
+                "Alt_L",
+                "key",
+                "KP_" + std::to_string(character / 100),
+                "KP_" + std::to_string(character / 10 % 10),
+                "KP_" + std::to_string(character % 10),
+                "keyup",
+                "Alt_L"};
     } else {
         switch (scan) {
         case 0x1C: return {"key", "Return"};
@@ -309,15 +321,17 @@ std::vector<std::string> XdotoolArguments(const host::ScriptKey& key) {
         case 0x39: return {"key", "space"};
         default: break;
         }
-        if (character >= 1 && character <= 26) return {"key", std::string("ctrl+") + char('a' + character - 1)};
+        if (character >= 1 && character <= 26)
+            return {"key", std::string("ctrl+") + char('a' + character - 1)};
         if (isalnum(character)) return {"key", std::string(1, char(character))};
         static const char kPunctuation[] = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
         static const char* const kNames[] = {
-            "exclam", "quotedbl", "numbersign", "dollar", "percent", "ampersand", "apostrophe",
-            "parenleft", "parenright", "asterisk", "plus", "comma", "minus", "period", "slash",
-            "colon", "semicolon", "less", "equal", "greater", "question", "at", "bracketleft",
-            "backslash", "bracketright", "asciicircum", "underscore", "grave", "braceleft", "bar",
-            "braceright", "asciitilde",
+            "exclam",       "quotedbl",    "numbersign", "dollar",   "percent",     "ampersand",
+            "apostrophe",   "parenleft",   "parenright", "asterisk", "plus",        "comma",
+            "minus",        "period",      "slash",      "colon",    "semicolon",   "less",
+            "equal",        "greater",     "question",   "at",       "bracketleft", "backslash",
+            "bracketright", "asciicircum", "underscore", "grave",    "braceleft",   "bar",
+            "braceright",   "asciitilde",
         };
         if (const char* at = strchr(kPunctuation, character); at && character) {
             return {"key", kNames[at - kPunctuation]};
@@ -365,7 +379,8 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
         Child xvfb;
         const std::string display = StartXvfb(xvfb, work.Path());
         const std::vector<std::string> xEnv{"DISPLAY=" + display};
-        std::vector<std::string> dosboxArgs{"dosbox", "-conf", (work.Path() / "dosbox.conf").string()};
+        std::vector<std::string> dosboxArgs{"dosbox", "-conf",
+                                            (work.Path() / "dosbox.conf").string()};
         if (run.unprivileged) {
             dosboxArgs.insert(dosboxArgs.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup",
                                                    "--clear-groups", "--"});
@@ -406,8 +421,7 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
                 throw;
             }
             std::istringstream windows(found);
-            while (windows >> window) {
-            }
+            while (windows >> window) {}
             if (window.empty()) throw Failure("no DOSBox window on " + display);
             return tool({"xdotool", "mousemove", "--window", window, "10", "10"});
         };
@@ -415,8 +429,9 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
         // Keys and screenshots in the order of their times.
         size_t nextKey = 0, nextShot = 0;
         while (nextKey < keys.size() || nextShot < shots.size()) {
-            bool shotFirst = nextKey == keys.size() ||
-                             (nextShot < shots.size() && shots[nextShot].first <= keys[nextKey].seconds);
+            bool shotFirst =
+                nextKey == keys.size() ||
+                (nextShot < shots.size() && shots[nextShot].first <= keys[nextKey].seconds);
             double at = shotFirst ? shots[nextShot].first : keys[nextKey].seconds;
             Clock::time_point when = zero + std::chrono::microseconds(int64_t(at * 1e6));
             while (Clock::now() < when && !dosbox.Ended()) {
@@ -438,7 +453,8 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
         }
         if (!dosbox.WaitUntil(deadline)) {
             if (findWindow()) {
-                tool({"import", "-window", window, "png:" + (work.Path() / "timeout.png").string()});
+                tool(
+                    {"import", "-window", window, "png:" + (work.Path() / "timeout.png").string()});
             }
             throw Failure("DOSBox did not end within " + std::to_string(run.timeoutSeconds) +
                           " s; its last screen is timeout.png");

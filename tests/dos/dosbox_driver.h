@@ -17,7 +17,7 @@ namespace dosbox {
 
 // A file put on C: before the run.
 struct StartFile {
-    std::string name;       // as DOS sees it: upper case, 8.3
+    std::string name;  // as DOS sees it: upper case, 8.3
     std::string contents;
     bool readOnly = false;  // host mode 0444
 };
@@ -30,12 +30,12 @@ struct Screenshot {
 };
 
 struct DosboxRun {
-    std::string program;                 // host path of the .COM
-    std::string keys;                    // a key script, as host::ParseKeyScript reads it
+    std::string program;  // host path of the .COM
+    std::string keys;     // a key script, as host::ParseKeyScript reads it
     std::vector<Screenshot> screenshots;
     std::vector<StartFile> files;
-    bool unprivileged = false;           // DOSBox as user nobody: a 0444 file refuses a create
-    uint32_t diskBytes = 0;              // C: on a tmpfs of this size; 0 for an ordinary folder
+    bool unprivileged = false;  // DOSBox as user nobody: a 0444 file refuses a create
+    uint32_t diskBytes = 0;     // C: on a tmpfs of this size; 0 for an ordinary folder
     int timeoutSeconds = 60;
     // The batch file waits for a key after the program, so that screenshots can show the screen
     // that the program left; the script's last key ends the wait.

@@ -24,21 +24,35 @@ std::vector<Args> Sent(const std::string& script) {
 
 TEST(XdotoolKeys, NamedKeysCharactersAndCodes) {
     EXPECT_EQ(Sent("Enter Esc Backspace Tab Space Up Down Left Right Home End PgUp PgDn Ins Del"),
-              (std::vector<Args>{{"key", "Return"}, {"key", "Escape"}, {"key", "BackSpace"},
-                                 {"key", "Tab"}, {"key", "space"}, {"key", "Up"}, {"key", "Down"},
-                                 {"key", "Left"}, {"key", "Right"}, {"key", "Home"},
-                                 {"key", "End"}, {"key", "Prior"}, {"key", "Next"},
-                                 {"key", "Insert"}, {"key", "Delete"}}));
-    EXPECT_EQ(Sent("F1 F10 F11 F12 Ctrl+C"),
-              (std::vector<Args>{{"key", "F1"}, {"key", "F10"}, {"key", "F11"}, {"key", "F12"},
-                                 {"key", "ctrl+c"}}));
-    EXPECT_EQ(Sent("\"aZ7 ~.\""),
-              (std::vector<Args>{{"key", "a"}, {"key", "Z"}, {"key", "7"}, {"key", "space"},
-                                 {"key", "asciitilde"}, {"key", "period"}}));
-    EXPECT_EQ(Sent("#200 #7"),
-              (std::vector<Args>{
-                  {"keydown", "Alt_L", "key", "KP_2", "KP_0", "KP_0", "keyup", "Alt_L"},
-                  {"keydown", "Alt_L", "key", "KP_0", "KP_0", "KP_7", "keyup", "Alt_L"}}));
+              (std::vector<Args>{{"key", "Return"},
+                                 {"key", "Escape"},
+                                 {"key", "BackSpace"},
+                                 {"key", "Tab"},
+                                 {"key", "space"},
+                                 {"key", "Up"},
+                                 {"key", "Down"},
+                                 {"key", "Left"},
+                                 {"key", "Right"},
+                                 {"key", "Home"},
+                                 {"key", "End"},
+                                 {"key", "Prior"},
+                                 {"key", "Next"},
+                                 {"key", "Insert"},
+                                 {"key", "Delete"}}));
+    EXPECT_EQ(
+        Sent("F1 F10 F11 F12 Ctrl+C"),
+        (std::vector<Args>{
+            {"key", "F1"}, {"key", "F10"}, {"key", "F11"}, {"key", "F12"}, {"key", "ctrl+c"}}));
+    EXPECT_EQ(Sent("\"aZ7 ~.\""), (std::vector<Args>{{"key", "a"},
+                                                     {"key", "Z"},
+                                                     {"key", "7"},
+                                                     {"key", "space"},
+                                                     {"key", "asciitilde"},
+                                                     {"key", "period"}}));
+    EXPECT_EQ(
+        Sent("#200 #7"),
+        (std::vector<Args>{{"keydown", "Alt_L", "key", "KP_2", "KP_0", "KP_0", "keyup", "Alt_L"},
+                           {"keydown", "Alt_L", "key", "KP_0", "KP_0", "KP_7", "keyup", "Alt_L"}}));
 }
 
 TEST(XdotoolKeys, EveryPrintableCharacterHasAKey) {

@@ -47,18 +47,23 @@ TEST_F(ScreenCells, NamesTheCellsOfThePixelsThatDifferBeyondTheTolerance) {
         {{{0, 0}}, 20, 20, "none"},
         // Cells are 9 dots wide and 16 lines high.
         {{{8, 15}, {9, 16}}, 5, 0, "column 1 row 1 (by 5), column 2 row 2 (by 5)"},
-        {{{719, 399}, {2 * 9 + 4, 4 * 16 + 7}}, 30, 3, "column 3 row 5 (by 30), column 80 row 25 (by 30)"},
+        {{{719, 399}, {2 * 9 + 4, 4 * 16 + 7}},
+         30,
+         3,
+         "column 3 row 5 (by 30), column 80 row 25 (by 30)"},
     };
     for (const Case& c : cases) {
         const std::string changed = Write("changed.png", 720, 400, c.pixels, c.by);
-        EXPECT_EQ(dosbox::DescribeCells(dosbox::CompareCells(plain, changed, c.tolerance)), c.cells);
+        EXPECT_EQ(dosbox::DescribeCells(dosbox::CompareCells(plain, changed, c.tolerance)),
+                  c.cells);
     }
 }
 
 TEST_F(ScreenCells, RefusesAnythingButA720x400Png) {
     const std::string plain = Write("plain.png", 720, 400);
     EXPECT_THROW(dosbox::CompareCells(plain, Write("small.png", 640, 400), 0), std::runtime_error);
-    EXPECT_THROW(dosbox::CompareCells(plain, (dir_ / "missing.png").string(), 0), std::runtime_error);
+    EXPECT_THROW(dosbox::CompareCells(plain, (dir_ / "missing.png").string(), 0),
+                 std::runtime_error);
 }
 
 }  // namespace

@@ -98,17 +98,21 @@ std::string CellsNotShown(const dosbox::Image& shot, const SmokeFile& file, int 
                     auto near = [p](Rgb c) {
                         return abs(p[0] - c.r) <= 8 && abs(p[1] - c.g) <= 8 && abs(p[2] - c.b) <= 8;
                     };
-                    if (near(fg)) ++fgPixels;
-                    else if (near(bg)) ++bgPixels;
-                    else ++others;
+                    if (near(fg))
+                        ++fgPixels;
+                    else if (near(bg))
+                        ++bgPixels;
+                    else
+                        ++others;
                 }
             }
             bool blank = character == ' ' || character == 0 || character == 255;
             bool atCursor = column + 1 == cursorColumn && row + 1 == cursorRow;
-            bool shown = others == 0 && bgPixels > 0 &&
-                         (blank ? fgPixels == 0 || atCursor : fgPixels > 0);
+            bool shown =
+                others == 0 && bgPixels > 0 && (blank ? fgPixels == 0 || atCursor : fgPixels > 0);
             if (!shown && wrong.size() < 200) {
-                wrong += " column " + std::to_string(column + 1) + " row " + std::to_string(row + 1);
+                wrong +=
+                    " column " + std::to_string(column + 1) + " row " + std::to_string(row + 1);
             }
         }
     }

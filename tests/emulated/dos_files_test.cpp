@@ -78,16 +78,17 @@ TEST_P(DosFileRefusals, CreateGivesTheDosError) {
     EXPECT_EQ(session.ReadFile("RDONLY.TXT"), "kept");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DosFileRefusals,
-    testing::Values(RefusalCase{"ReadOnlyFile", "RDONLY.TXT", 5},
-                    RefusalCase{"UnwritableDirectory", "LOCKED\\NEW.TXT", 5},
-                    RefusalCase{"Directory", "DIR", 5},
-                    RefusalCase{"MissingDirectory", "NOWHERE\\NEW.TXT", 3},
-                    RefusalCase{"FileAsDirectory", "RDONLY.TXT\\NEW.TXT", 3},
-                    RefusalCase{"OutsideTheDrive", "..\\NEW.TXT", 3},
-                    RefusalCase{"EmptyName", "", 3}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(Cases, DosFileRefusals,
+                         testing::Values(RefusalCase{"ReadOnlyFile", "RDONLY.TXT", 5},
+                                         RefusalCase{"UnwritableDirectory", "LOCKED\\NEW.TXT", 5},
+                                         RefusalCase{"Directory", "DIR", 5},
+                                         RefusalCase{"MissingDirectory", "NOWHERE\\NEW.TXT", 3},
+                                         RefusalCase{"FileAsDirectory", "RDONLY.TXT\\NEW.TXT", 3},
+                                         RefusalCase{"OutsideTheDrive", "..\\NEW.TXT", 3},
+                                         RefusalCase{"EmptyName", "", 3}),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
+                             return info.param.what;
+                         });
 
 TEST_F(DosFilesTest, FifteenHandlesThenTooManyOpenFiles) {
     std::vector<uint16_t> handles;

@@ -131,18 +131,14 @@ TEST_P(KeyTranslation, FunctionZeroGivesKeysOfThe84KeyKeyboard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyTranslation,
-    testing::Values(TranslationCase{"Letter", 0x1E61, 0x1E61},
-                    TranslationCase{"Up", 0x4800, 0x4800},
-                    TranslationCase{"GreyUp", 0x48E0, 0x4800},
-                    TranslationCase{"KeypadEnter", 0xE00D, 0x1C0D},
-                    TranslationCase{"KeypadSlash", 0xE02F, 0x352F},
-                    TranslationCase{"AltF4", 0x6B00, 0x6B00},
-                    TranslationCase{"F11", 0x8500, 0xFFFF},
-                    TranslationCase{"F12", 0x8600, 0xFFFF},
-                    TranslationCase{"CtrlUp", 0x8D00, 0xFFFF},
-                    TranslationCase{"MarkedF0", 0x37F0, 0xFFFF},
-                    TranslationCase{"CtrlBreakWord", 0x0000, 0x0000},
-                    TranslationCase{"CharacterE0", 0x00E0, 0x00E0}),
+    testing::Values(
+        TranslationCase{"Letter", 0x1E61, 0x1E61}, TranslationCase{"Up", 0x4800, 0x4800},
+        TranslationCase{"GreyUp", 0x48E0, 0x4800}, TranslationCase{"KeypadEnter", 0xE00D, 0x1C0D},
+        TranslationCase{"KeypadSlash", 0xE02F, 0x352F}, TranslationCase{"AltF4", 0x6B00, 0x6B00},
+        TranslationCase{"F11", 0x8500, 0xFFFF}, TranslationCase{"F12", 0x8600, 0xFFFF},
+        TranslationCase{"CtrlUp", 0x8D00, 0xFFFF}, TranslationCase{"MarkedF0", 0x37F0, 0xFFFF},
+        TranslationCase{"CtrlBreakWord", 0x0000, 0x0000},
+        TranslationCase{"CharacterE0", 0x00E0, 0x00E0}),
     [](const testing::TestParamInfo<TranslationCase>& info) { return info.param.what; });
 
 TEST_F(PcKeys, ReadKeyWithoutAScriptKeepsWaitingForOtherInput) {

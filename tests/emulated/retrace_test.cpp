@@ -14,16 +14,12 @@ class Retrace : public testing::Test {
 
     bool InRetrace() { return (pc.In(0x3DA) & 0x08) != 0; }
     void WaitRetraceStart() {
-        while (InRetrace()) {
-        }
-        while (!InRetrace()) {
-        }
+        while (InRetrace()) {}
+        while (!InRetrace()) {}
     }
     void WaitRetraceEnd() {
-        while (!InRetrace()) {
-        }
-        while (InRetrace()) {
-        }
+        while (!InRetrace()) {}
+        while (InRetrace()) {}
     }
 };
 
@@ -85,8 +81,8 @@ TEST_F(Retrace, TheFrameListenerHearsTheLatestFrameOncePerAdvance) {
     pc.AdvanceTo(VgaAdapter::kRetraceStart - 1);
     EXPECT_TRUE(frames.empty());
     WaitRetraceStart();
-    WaitRetraceEnd();           // no new retrace start: not heard again
-    pc.Wait(1000000);           // a second: 70 retraces, heard as one, the latest
+    WaitRetraceEnd();  // no new retrace start: not heard again
+    pc.Wait(1000000);  // a second: 70 retraces, heard as one, the latest
     WaitRetraceStart();
     EXPECT_EQ(frames, (std::vector<uint64_t>{0, 70, 71}));
 }
@@ -112,10 +108,8 @@ TEST(RealClock, WaitsThroughTheWaiterUntilTheTicksRealTime) {
     Pc pc(std::move(owned), "/nonexistent");
     uint64_t reads = 0;
     for (int frame = 0; frame < 3; ++frame) {
-        while (++reads, (pc.In(0x3DA) & 0x08) == 0) {
-        }
-        while (++reads, (pc.In(0x3DA) & 0x08) != 0) {
-        }
+        while (++reads, (pc.In(0x3DA) & 0x08) == 0) {}
+        while (++reads, (pc.In(0x3DA) & 0x08) != 0) {}
     }
     EXPECT_EQ(pc.Now(), VgaAdapter::RetraceStartOfFrame(2) + VgaAdapter::kRetraceTicks);
     // Each edge is one wait, a few reads apart: a busy-wait sleeps instead of spinning.

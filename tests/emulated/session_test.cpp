@@ -72,8 +72,7 @@ TEST(Session, AWaitThatNeverEndsFailsAnHourAfterTheLastKey) {
 }
 
 void PollForever() {
-    while (!machine::KeyAvailable()) {
-    }
+    while (!machine::KeyAvailable()) {}
 }
 
 TEST(Session, PollingAfterTheScriptIsSpentFailsAfterTenMinutes) {
@@ -83,14 +82,11 @@ TEST(Session, PollingAfterTheScriptIsSpentFailsAfterTenMinutes) {
     EXPECT_NEAR(seconds, 600, 0.1);
 }
 
-
 void FadeLikeLoop() {
     // Four waits for the start of a retrace, each followed by a DAC write.
     for (int i = 0; i < 4; ++i) {
-        while (machine::In(0x3DA) & 0x08) {
-        }
-        while (!(machine::In(0x3DA) & 0x08)) {
-        }
+        while (machine::In(0x3DA) & 0x08) {}
+        while (!(machine::In(0x3DA) & 0x08)) {}
         machine::Out(0x3C8, uint8_t(i));
         machine::Out(0x3C9, 63);
     }
@@ -111,7 +107,8 @@ TEST(Session, ProbesSeeTheStateAtTheirFrame) {
     EXPECT_EQ(reds, (std::vector<uint8_t>{0, 0, 0, 0}));
     const auto& log = session.pc().PortLog();
     ASSERT_EQ(log.size(), 8u);
-    EXPECT_EQ(log[6], (emulated::PortWrite{emulated::VgaAdapter::RetraceStartOfFrame(3), 0x3C8, 3}));
+    EXPECT_EQ(log[6],
+              (emulated::PortWrite{emulated::VgaAdapter::RetraceStartOfFrame(3), 0x3C8, 3}));
     EXPECT_EQ(session.pc().vga().Dac(3).r, 63);
 }
 

@@ -45,10 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, DefaultDac,
     testing::Values(EgaCase{0, {0, 0, 0}}, EgaCase{1, {0, 0, 42}}, EgaCase{2, {0, 42, 0}},
                     EgaCase{3, {0, 42, 42}}, EgaCase{4, {42, 0, 0}}, EgaCase{5, {42, 0, 42}},
-                    EgaCase{7, {42, 42, 42}}, EgaCase{20, {42, 21, 0}},   // brown
-                    EgaCase{56, {21, 21, 21}}, EgaCase{57, {21, 21, 63}},
-                    EgaCase{62, {63, 63, 21}}, EgaCase{63, {63, 63, 63}},
-                    EgaCase{6, {42, 42, 0}}, EgaCase{38, {63, 42, 0}}),
+                    EgaCase{7, {42, 42, 42}}, EgaCase{20, {42, 21, 0}},  // brown
+                    EgaCase{56, {21, 21, 21}}, EgaCase{57, {21, 21, 63}}, EgaCase{62, {63, 63, 21}},
+                    EgaCase{63, {63, 63, 63}}, EgaCase{6, {42, 42, 0}}, EgaCase{38, {63, 42, 0}}),
     [](const testing::TestParamInfo<EgaCase>& info) {
         return "Entry" + std::to_string(info.param.index);
     });
@@ -89,8 +88,11 @@ TEST_F(VideoBiosTest, CursorShapeBitFiveHides) {
     struct {
         uint8_t start, end;
         bool visible;
-    } cases[] = {{0x23, 0x04, false}, {0x03, 0x04, true}, {0x20, 0x07, false},
-                 {0x06, 0x07, true},  {0x08, 0x07, false}};
+    } cases[] = {{0x23, 0x04, false},
+                 {0x03, 0x04, true},
+                 {0x20, 0x07, false},
+                 {0x06, 0x07, true},
+                 {0x08, 0x07, false}};
     for (auto c : cases) {
         bios.SetCursorShape(c.start, c.end);
         EXPECT_EQ(vga.cursorStart, c.start);

@@ -57,41 +57,57 @@ const LapCase lapCases[] = {
     {"EscInATextFieldKeepsWhatWasTyped", "\"hX\" Esc",
      With({}, [](AnswerSet& s) { s.handle = "hX"; })},
     {"EscInADigitsField", Type("h") + Type("b") + "\"12x\" Esc",
-     With({}, [](AnswerSet& s) { s.handle = "h"; s.boardName = "b"; s.boardNumber = "12"; })},
+     With({},
+          [](AnswerSet& s) {
+              s.handle = "h";
+              s.boardName = "b";
+              s.boardNumber = "12";
+          })},
     {"EscInAnOptionList", fiveEnters + "Space Down Esc",
-     With({}, [](AnswerSet& s) { s.kinds = {1, 0, 0}; })},
+     With({},
+          [](AnswerSet& s) {
+              s.kinds = {1, 0, 0};
+          })},
     {"LapWithoutTheThirdItemField", fiveFields + "Enter Enter " + laterFields + "\"H\" Esc",
      With(FirstLap(), [](AnswerSet& s) { s.handle = "hH"; })},
     {"ThirdItemFieldRightAfterTheExtrasList",
      fiveFields + "Enter " + tickThird + Type("t") + laterFields + "\"x\" Esc",
-     With(FirstLap(), [](AnswerSet& s) {
-         s.handle = "hx";
-         s.extras = {0, 0, 1};
-         s.thirdItemName = "t";
-     })},
+     With(FirstLap(),
+          [](AnswerSet& s) {
+              s.handle = "hx";
+              s.extras = {0, 0, 1};
+              s.thirdItemName = "t";
+          })},
     {"ThirdItemFieldGoesOnFromItsName",
      fiveFields + "Enter " + tickThird + Type("t") + laterFields + fiveEnters +
          "Enter Enter \"u\" Esc",
-     With(FirstLap(), [](AnswerSet& s) {
-         s.extras = {0, 0, 1};
-         s.thirdItemName = "tu";
-     })},
+     With(FirstLap(),
+          [](AnswerSet& s) {
+              s.extras = {0, 0, 1};
+              s.thirdItemName = "tu";
+          })},
     {"UntickingDropsTheFieldAndKeepsTheName",
      fiveFields + "Enter " + tickThird + Type("t") + laterFields + fiveEnters + "Enter " +
          tickThird + "\"q\" Esc",
-     With(FirstLap(), [](AnswerSet& s) {
-         s.artist = "aq";
-         s.thirdItemName = "t";
-     })},
+     With(FirstLap(),
+          [](AnswerSet& s) {
+              s.artist = "aq";
+              s.thirdItemName = "t";
+          })},
     {"EscInTheExtrasListSkipsTheThirdItemField", fiveEnters + "Enter Down Down Space Esc",
-     With({}, [](AnswerSet& s) { s.extras = {0, 0, 1}; })},
-    {"EscOnTheLastInfoLine", fiveFields + "Space Enter Down Space Enter " + Type("a") +
-                                 "\"1\" Enter Enter Enter Enter Enter Enter Enter \"8\" Esc",
-     With(FirstLap(), [](AnswerSet& s) {
-         s.kinds = {1, 0, 0};
-         s.extras = {0, 1, 0};
-         s.info = {"1", "", "", "", "", "", "", "8"};
-     })},
+     With({},
+          [](AnswerSet& s) {
+              s.extras = {0, 0, 1};
+          })},
+    {"EscOnTheLastInfoLine",
+     fiveFields + "Space Enter Down Space Enter " + Type("a") +
+         "\"1\" Enter Enter Enter Enter Enter Enter Enter \"8\" Esc",
+     With(FirstLap(),
+          [](AnswerSet& s) {
+              s.kinds = {1, 0, 0};
+              s.extras = {0, 1, 0};
+              s.info = {"1", "", "", "", "", "", "", "8"};
+          })},
 };
 
 class Laps : public testing::TestWithParam<LapCase> {};

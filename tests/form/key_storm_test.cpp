@@ -14,10 +14,9 @@ namespace {
 
 constexpr int stormKeys = 100000;
 
-const char* const extendedKeys[] = {"Up",   "Down", "Left", "Right", "Home", "End",
-                                    "PgUp", "PgDn", "Ins",  "Del",   "F1",   "F2",
-                                    "F3",   "F4",   "F5",   "F6",    "F7",   "F8",
-                                    "F9",   "F10",  "F11",  "F12"};
+const char* const extendedKeys[] = {"Up",  "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn",
+                                    "Ins", "Del",  "F1",   "F2",    "F3",   "F4",  "F5",   "F6",
+                                    "F7",  "F8",   "F9",   "F10",   "F11",  "F12"};
 
 // Every key but Esc (and the Esc code 27), which would end the form before the storm is over.
 std::string StormScript(unsigned seed, int keys) {
@@ -32,7 +31,8 @@ std::string StormScript(unsigned seed, int keys) {
         const unsigned kind = random() % 100;
         if (kind < 55) {
             unsigned code;
-            do code = random() % 256; while (code == 27);
+            do code = random() % 256;
+            while (code == 27);
             add("#" + std::to_string(code));
         } else if (kind < 70) {
             add(extendedKeys[random() % std::size(extendedKeys)]);
@@ -69,11 +69,12 @@ TEST_P(KeyStorm, HundredThousandKeysThroughTheForm) {
     host::Session session;
     session.SetKeys(StormScript(GetParam(), stormKeys));
     AnswerSet stored;
-    EXPECT_EQ(RunProgram(session, [&] {
-                  RunForm();
-                  stored = StoredAnswers();
-                  WriteRequest();
-              }),
+    EXPECT_EQ(RunProgram(session,
+                         [&] {
+                             RunForm();
+                             stored = StoredAnswers();
+                             WriteRequest();
+                         }),
               0);
     ExpectWithinField(stored.handle, 23, false, "handle");
     ExpectWithinField(stored.boardName, 20, false, "boardName");

@@ -110,8 +110,7 @@ TEST(PulseUntilKey, StepsOnceWhenAKeyIsAlreadyWaitingAndLeavesItUnread) {
     bool waiting = false;
     uint8_t key = 0;
     RunProgram(session, [&] {
-        while (!KeyWaiting()) {
-        }
+        while (!KeyWaiting()) {}
         pulseRising = 1;
         pulseLevel = {pulseFloor, pulseFloor, pulseFloor};
         PulseUntilKey();
@@ -174,13 +173,14 @@ TEST_P(FieldPulse, FirstValueIs151) {
     EXPECT_EQ(levels[0], 151);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Start, FieldPulse,
-    testing::Values(FieldStart{"TextAfterARisingPulse", 1, 180, false},
-                    FieldStart{"TextAfterAFallingPulse", 0, 170, false},
-                    FieldStart{"TextAtTheCeiling", 1, 191, false},
-                    FieldStart{"DigitsAfterAFallingPulse", 0, 160, true}),
-    [](const testing::TestParamInfo<FieldStart>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Start, FieldPulse,
+                         testing::Values(FieldStart{"TextAfterARisingPulse", 1, 180, false},
+                                         FieldStart{"TextAfterAFallingPulse", 0, 170, false},
+                                         FieldStart{"TextAtTheCeiling", 1, 191, false},
+                                         FieldStart{"DigitsAfterAFallingPulse", 0, 160, true}),
+                         [](const testing::TestParamInfo<FieldStart>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // An option list goes on from the level and direction the field before it left.
 struct CarryOver {
@@ -213,12 +213,13 @@ TEST_P(OptionsPulse, CarriesOnFromTheFieldBefore) {
     EXPECT_EQ(levels[writesInField], leftLevel + (leftRising ? 1 : -1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Carry, OptionsPulse,
-    testing::Values(CarryOver{"Rising", "\"ab\" Enter Esc"},
-                    // 200 frames in the field: past the ceiling and falling.
-                    CarryOver{"Falling", "@200 Enter Esc"}),
-    [](const testing::TestParamInfo<CarryOver>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Carry, OptionsPulse,
+                         testing::Values(CarryOver{"Rising", "\"ab\" Enter Esc"},
+                                         // 200 frames in the field: past the ceiling and falling.
+                                         CarryOver{"Falling", "@200 Enter Esc"}),
+                         [](const testing::TestParamInfo<CarryOver>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Keys typed before a widget starts: each is handled after a full step of its own.
 TEST(WidgetPulse, WaitingKeysAreHandledOneAStep) {

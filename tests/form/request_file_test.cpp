@@ -59,35 +59,68 @@ AnswerSet ThirdItem(uint16_t kind, uint16_t extra, const std::string& name) {
 }
 
 const FileCase fileCases[] = {
-    {"NothingTyped", {}, 40,
-     {{17, "  handle []"}, {18, "  boardname []"}, {19, "  boardnumber []"},
-      {20, "  voicenumber []"}, {21, "  realname []"}, {22, ""}, {23, ""}, {24, "  preferable"},
-      {28, "  []"}, {35, "  []"}, {36, ""}, {37, "  DaLVEK'96 REQUESTER"}}},
-    {"AllSixTicked", Ticks({1, 1, 1}, {1, 1, 1}), 43,
+    {"NothingTyped",
+     {},
+     40,
+     {{17, "  handle []"},
+      {18, "  boardname []"},
+      {19, "  boardnumber []"},
+      {20, "  voicenumber []"},
+      {21, "  realname []"},
+      {22, ""},
+      {23, ""},
+      {24, "  preferable"},
+      {28, "  []"},
+      {35, "  []"},
+      {36, ""},
+      {37, "  DaLVEK'96 REQUESTER"}}},
+    {"AllSixTicked",
+     Ticks({1, 1, 1}, {1, 1, 1}),
+     43,
      {{23, "  ansi  [\xFE]      login ansi  [\xFE]"},
       {24, "  ascii [\xFE]      advert logo [\xFE]"},
-      {25, "  vga   [\xFE]      ........... [\xFE]"}, {26, ""}}},
+      {25, "  vga   [\xFE]      ........... [\xFE]"},
+      {26, ""}}},
     {"AnsiOnly", Ticks({1, 0, 0}, {0, 0, 0}), 41, {{23, "  ansi  [\xFE]      login ansi  [ ]"}}},
     {"AsciiOnly", Ticks({0, 1, 0}, {0, 0, 0}), 41, {{23, "  ascii [\xFE]      advert logo [ ]"}}},
     {"VgaOnly", Ticks({0, 0, 1}, {0, 0, 0}), 41, {{23, "  vga   [\xFE]      ........... [ ]"}}},
-    {"LoginAnsiOnly", Ticks({0, 0, 0}, {1, 0, 0}), 41,
+    {"LoginAnsiOnly",
+     Ticks({0, 0, 0}, {1, 0, 0}),
+     41,
      {{23, "  ansi  [ ]      login ansi  [\xFE]"}}},
-    {"AdvertLogoOnly", Ticks({0, 0, 0}, {0, 1, 0}), 41,
+    {"AdvertLogoOnly",
+     Ticks({0, 0, 0}, {0, 1, 0}),
+     41,
      {{23, "  ascii [ ]      advert logo [\xFE]"}}},
-    {"ThirdItemOnlyWithoutName", Ticks({0, 0, 0}, {0, 0, 1}), 41,
+    {"ThirdItemOnlyWithoutName",
+     Ticks({0, 0, 0}, {0, 0, 1}),
+     41,
      {{23, "  vga   [ ]      ........... [\xFE]"}}},
-    {"RowsOneAndThreeCloseUp", Ticks({1, 0, 0}, {0, 0, 1}), 42,
-     {{23, "  ansi  [\xFE]      login ansi  [ ]"}, {24, "  vga   [ ]      ........... [\xFE]"},
+    {"RowsOneAndThreeCloseUp",
+     Ticks({1, 0, 0}, {0, 0, 1}),
+     42,
+     {{23, "  ansi  [\xFE]      login ansi  [ ]"},
+      {24, "  vga   [ ]      ........... [\xFE]"},
       {25, ""}}},
-    {"ThirdItemNamePaddedWithDots", ThirdItem(0, 1, "abc"), 41,
+    {"ThirdItemNamePaddedWithDots",
+     ThirdItem(0, 1, "abc"),
+     41,
      {{23, "  vga   [ ]      abc........ [\xFE]"}}},
-    {"ThirdItemNameFillsEleven", ThirdItem(1, 1, "elevenchars"), 41,
+    {"ThirdItemNameFillsEleven",
+     ThirdItem(1, 1, "elevenchars"),
+     41,
      {{23, "  vga   [\xFE]      elevenchars [\xFE]"}}},
-    {"ThirdItemNameOnlyWhileTicked", ThirdItem(1, 0, "abc"), 41,
+    {"ThirdItemNameOnlyWhileTicked",
+     ThirdItem(1, 0, "abc"),
+     41,
      {{23, "  vga   [\xFE]      ........... [ ]"}}},
-    {"LowerCaseKept", AllFields("lower Case"), 40,
+    {"LowerCaseKept",
+     AllFields("lower Case"),
+     40,
      {{17, "  handle [lower Case]"}, {25, "  artist [lower Case]"}, {28, "  [lower Case]"}}},
-    {"ValuesOf255Characters", AllFields(std::string(255, 'w')), 40,
+    {"ValuesOf255Characters",
+     AllFields(std::string(255, 'w')),
+     40,
      {{19, "  boardnumber [" + std::string(255, 'w') + "]"},
       {35, "  [" + std::string(255, 'w') + "]"}}},
     {"ControlCodesAndEveryByteStored", AllCodes(), 0, {}},
@@ -98,10 +131,11 @@ class RequestFile : public testing::TestWithParam<FileCase> {};
 TEST_P(RequestFile, ByteForByte) {
     const FileCase& c = GetParam();
     host::Session session;
-    EXPECT_EQ(RunProgram(session, [&] {
-                  StoreAnswers(c.answers);
-                  WriteRequest();
-              }),
+    EXPECT_EQ(RunProgram(session,
+                         [&] {
+                             StoreAnswers(c.answers);
+                             WriteRequest();
+                         }),
               0);
     const std::string bytes = session.ReadFile(fileName);
     EXPECT_EQ(bytes, RequestBytes(c.answers));
@@ -139,10 +173,11 @@ TEST(RequestFileExisting, ReadOnlyStopsWithError5AndStaysAsItWas) {
     WriteHostFile(session, "earlier request");
     chmod((session.Directory() + "/" + fileName).c_str(), 0444);
     bool returned = false;
-    EXPECT_EQ(RunProgram(session, [&] {
-                  WriteRequest();
-                  returned = true;
-              }),
+    EXPECT_EQ(RunProgram(session,
+                         [&] {
+                             WriteRequest();
+                             returned = true;
+                         }),
               5);
     EXPECT_FALSE(returned);
     EXPECT_EQ(session.ReadFile(fileName), "earlier request");
@@ -171,10 +206,11 @@ TEST_P(RequestFileFault, StopsWithTheErrorNumber) {
     host::Session session;
     session.pc().files().AddFault(c.fault);
     bool returned = false;
-    EXPECT_EQ(RunProgram(session, [&] {
-                  WriteRequest();
-                  returned = true;
-              }),
+    EXPECT_EQ(RunProgram(session,
+                         [&] {
+                             WriteRequest();
+                             returned = true;
+                         }),
               c.exitCode);
     EXPECT_FALSE(returned);
     char report[32];
@@ -192,8 +228,8 @@ TEST_P(RequestFileFault, StopsWithTheErrorNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, RequestFileFault,
     testing::Values(
-        FaultCase{"CreateRefused", emulated::FileFault::Refuse(emulated::FileCall::Create, 1, 4),
-                  4, noFile},
+        FaultCase{"CreateRefused", emulated::FileFault::Refuse(emulated::FileCall::Create, 1, 4), 4,
+                  noFile},
         FaultCase{"FullDiskOnTheFirstBlock", emulated::FileFault::ShortWrite(1, 100), 101, 100},
         FaultCase{"FullDiskOnTheThirdBlock", emulated::FileFault::ShortWrite(3, 7), 101,
                   2 * 128 + 7},

@@ -89,10 +89,14 @@ std::vector<std::string> RequestLines(const AnswerSet& set) {
     lines.push_back("");
     for (int r = 0; r < 3; ++r) {
         std::string line;
-        if (set.kinds[r] == 1 && set.extras[r] == 1) line = bothTicked[r];
-        else if (set.kinds[r] == 1) line = firstOnly[r];
-        else if (set.extras[r] == 1) line = secondOnly[r];
-        else continue;
+        if (set.kinds[r] == 1 && set.extras[r] == 1)
+            line = bothTicked[r];
+        else if (set.kinds[r] == 1)
+            line = firstOnly[r];
+        else if (set.extras[r] == 1)
+            line = secondOnly[r];
+        else
+            continue;
         if (r == 2 && set.extras[2] == 1) line = WithThirdItemName(line, set.thirdItemName);
         lines.push_back(line);
     }

@@ -28,11 +28,11 @@ const uint8_t kFrame = 0x08;
 
 // Marks the cells that a check has accounted for, so that the rest can be checked as blanks.
 class Coverage {
-public:
+  public:
     void Mark(int column, int row) { seen_.insert(row * 100 + column); }
     bool Marked(int column, int row) const { return seen_.count(row * 100 + column) != 0; }
 
-private:
+  private:
     std::set<int> seen_;
 };
 
@@ -97,7 +97,8 @@ std::string SpacedText(int& column, bool (*accept)(uint8_t), uint8_t attribute) 
 
 TEST(InfoCells, BoardLineSpacesNameAndInternationalNumber) {
     int column = 16;
-    std::string name = SpacedText(column, [](uint8_t c) { return c >= 'a' && c <= 'z'; }, 0x0C);
+    std::string name = SpacedText(
+        column, [](uint8_t c) { return c >= 'a' && c <= 'z'; }, 0x0C);
     EXPECT_GE(name.size(), 3u);
     EXPECT_LT(column, 36);
     for (int c = 1; c < 16; ++c) EXPECT_EQ(At(c, 15).character, c == 4 ? '|' : ' ') << c;

@@ -123,8 +123,8 @@ TEST(InfoScreen, ShadesTheSloganInTurnForFourHundredMillisecondsEach) {
     for (const SloganCell& cell : record) {
         uint64_t shade = cell.tick / kShadeTicks % 6;
         ASSERT_EQ(cell.character, 'M') << cell.tick;
-        ASSERT_EQ(cell.attribute, kShades[shade]) << "at " << cell.tick / kTicksPerMillisecond
-                                                  << " ms";
+        ASSERT_EQ(cell.attribute, kShades[shade])
+            << "at " << cell.tick / kTicksPerMillisecond << " ms";
     }
 }
 

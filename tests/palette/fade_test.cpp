@@ -55,8 +55,10 @@ std::vector<Step> Steps(const std::vector<emulated::PortWrite>& log) {
             entry = w.value;
             pending = 3;
         } else if (w.port == 0x3C9) {
-            if (pending == 0) step.componentsFollowIndex = false;
-            else --pending;
+            if (pending == 0)
+                step.componentsFollowIndex = false;
+            else
+                --pending;
             step.components[entry].push_back(w.value);
         }
     }
@@ -83,9 +85,9 @@ struct PacingCase {
 
 void Perform(Operation operation) {
     switch (operation) {
-        case Operation::FadeOut: FadeOut(); break;
-        case Operation::FadeIn: FadeIn(); break;
-        case Operation::BlackOut: BlackOut(); break;
+    case Operation::FadeOut: FadeOut(); break;
+    case Operation::FadeIn: FadeIn(); break;
+    case Operation::BlackOut: BlackOut(); break;
     }
 }
 
@@ -232,21 +234,32 @@ TEST_P(Results, LeaveTheDacAsExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Fades, Results,
     testing::Values(
-        ResultCase{"FadeOutKeepsEntryZero", Varied, Varied, {Operation::FadeOut},
-                   VariedButEntryZeroKept},
-        ResultCase{"BlackOutBlacksEntryZeroToo", Varied, Varied,
-                   {Operation::FadeOut, Operation::BlackOut}, Black},
-        ResultCase{"FadeInRestoresTheSavedPaletteExactly", Varied, Varied,
-                   {Operation::FadeOut, Operation::BlackOut, Operation::FadeIn}, Varied},
+        ResultCase{
+            "FadeOutKeepsEntryZero", Varied, Varied, {Operation::FadeOut}, VariedButEntryZeroKept},
+        ResultCase{"BlackOutBlacksEntryZeroToo",
+                   Varied,
+                   Varied,
+                   {Operation::FadeOut, Operation::BlackOut},
+                   Black},
+        ResultCase{"FadeInRestoresTheSavedPaletteExactly",
+                   Varied,
+                   Varied,
+                   {Operation::FadeOut, Operation::BlackOut, Operation::FadeIn},
+                   Varied},
         ResultCase{"FadeInFromBlackToWhite", White, Black, {Operation::FadeIn}, White},
-        ResultCase{"FadeInLeavesBrighterComponents", Varied, Mixed, {Operation::FadeIn},
-                   MixedFadedIn},
-        ResultCase{"FadeInGoesToTheSavedValueNotThePulsedOne", Varied, Pulsed,
-                   {Operation::BlackOut, Operation::FadeIn}, Varied},
-        ResultCase{"FadeOutStartsFromThePulsedValue", Varied, Pulsed, {Operation::FadeOut},
+        ResultCase{
+            "FadeInLeavesBrighterComponents", Varied, Mixed, {Operation::FadeIn}, MixedFadedIn},
+        ResultCase{"FadeInGoesToTheSavedValueNotThePulsedOne",
+                   Varied,
+                   Pulsed,
+                   {Operation::BlackOut, Operation::FadeIn},
+                   Varied},
+        ResultCase{"FadeOutStartsFromThePulsedValue",
+                   Varied,
+                   Pulsed,
+                   {Operation::FadeOut},
                    VariedButEntryZeroKept},
-        ResultCase{"FadeInAloneKeepsThePulsedWhite", Varied, Pulsed, {Operation::FadeIn},
-                   Pulsed}),
+        ResultCase{"FadeInAloneKeepsThePulsedWhite", Varied, Pulsed, {Operation::FadeIn}, Pulsed}),
     [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
 
 // FadeOut from the pulse's white to black takes all 63 steps in entry 4: it starts from the DAC.

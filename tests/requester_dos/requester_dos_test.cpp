@@ -118,8 +118,8 @@ bool SameColours(const std::vector<Colour>& a, const std::vector<Colour>& b) {
 
 // The closing screen is shown in the ROM font, and the emulated PC's ROM font is a drawing of its
 // own: there the cells are compared by their colours, ink and paper, not by their dots.
-std::string CellsOfOtherColours(const std::string& pngA, const std::string& pngB,
-                                int cursorColumn, int cursorRow) {
+std::string CellsOfOtherColours(const std::string& pngA, const std::string& pngB, int cursorColumn,
+                                int cursorRow) {
     dosbox::Image a = dosbox::ReadPng(pngA), b = dosbox::ReadPng(pngB);
     std::string cells;
     for (int row = 1; row <= 25; ++row) {

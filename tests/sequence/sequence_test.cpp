@@ -42,7 +42,7 @@ Shown Capture(const emulated::VgaAdapter& vga) {
     Shown s;
     memcpy(s.text.data(), vga.TextMemory(), 4000);
     for (int e = 0; e < 256; ++e) s.dac[e] = vga.Dac(uint8_t(e));
-    s.font = memcmp(vga.Font(), requesterFont, 4096) == 0       ? Font::Requester
+    s.font = memcmp(vga.Font(), requesterFont, 4096) == 0           ? Font::Requester
              : memcmp(vga.Font(), emulated::romFont8x16, 4096) == 0 ? Font::Rom
                                                                     : Font::Other;
     s.cursorStart = vga.cursorStart;
@@ -349,12 +349,14 @@ TEST_P(StartDisplays, NormalEndLeavesTheStandardTextMode) {
     EXPECT_EQ(run.end.cursorEnd, 0x04);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Displays, StartDisplays,
-    testing::Values(StartDisplay{"TextMode3", 3, 6, 7}, StartDisplay{"Graphics13h", 0x13, 6, 7},
-                    StartDisplay{"Monochrome7", 7, 0x20, 0},
-                    StartDisplay{"Text40Columns", 1, 0, 15}),
-    [](const testing::TestParamInfo<StartDisplay>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Displays, StartDisplays,
+                         testing::Values(StartDisplay{"TextMode3", 3, 6, 7},
+                                         StartDisplay{"Graphics13h", 0x13, 6, 7},
+                                         StartDisplay{"Monochrome7", 7, 0x20, 0},
+                                         StartDisplay{"Text40Columns", 1, 0, 15}),
+                         [](const testing::TestParamInfo<StartDisplay>& info) {
+                             return info.param.name;
+                         });
 
 // A failed operation on the request file stops the program inside the writing, with the run
 // time's report and the error number as exit code: no closing screen, the display as the form
@@ -395,20 +397,20 @@ TEST_P(FileFailures, StopTheProgramWithTheFormStillShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FileFailures,
-    testing::Values(
-        FileFailure{"CreateAccessDenied",
-                    emulated::FileFault::Refuse(emulated::FileCall::Create, 1, 5), 5,
-                    "Runtime error 005 at "},
-        FileFailure{"CreatePathNotFound",
-                    emulated::FileFault::Refuse(emulated::FileCall::Create, 1, 3), 3,
-                    "Runtime error 003 at "},
-        FileFailure{"DiskFull", emulated::FileFault::ShortWrite(1, 10), 101,
-                    "Runtime error 101 at "},
-        FileFailure{"CloseRefused", emulated::FileFault::Refuse(emulated::FileCall::Close, 1, 6),
-                    6, "Runtime error 006 at "},
-        FileFailure{"WriteProtected",
-                    emulated::FileFault::Device(emulated::FileCall::Create, 1, 0), 150,
-                    "Runtime error 150 at "}),
+    testing::Values(FileFailure{"CreateAccessDenied",
+                                emulated::FileFault::Refuse(emulated::FileCall::Create, 1, 5), 5,
+                                "Runtime error 005 at "},
+                    FileFailure{"CreatePathNotFound",
+                                emulated::FileFault::Refuse(emulated::FileCall::Create, 1, 3), 3,
+                                "Runtime error 003 at "},
+                    FileFailure{"DiskFull", emulated::FileFault::ShortWrite(1, 10), 101,
+                                "Runtime error 101 at "},
+                    FileFailure{"CloseRefused",
+                                emulated::FileFault::Refuse(emulated::FileCall::Close, 1, 6), 6,
+                                "Runtime error 006 at "},
+                    FileFailure{"WriteProtected",
+                                emulated::FileFault::Device(emulated::FileCall::Create, 1, 0), 150,
+                                "Runtime error 150 at "}),
     [](const testing::TestParamInfo<FileFailure>& info) { return info.param.name; });
 
 // A read-only request file from an earlier run: the create is refused and the file kept.
@@ -466,16 +468,15 @@ TEST_P(Breaks, StopWithExitCode255) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, Breaks,
-    testing::Values(
-        Break{"AtTheIntro", "@300 CtrlBreak", false, introScreen, false, Font::Requester, 0x23},
-        Break{"WhileTheIntroFadesIn", "@100 CtrlBreak", false, introScreen, false,
-              Font::Requester, 0x23},
-        Break{"InTheForm", "@300 Space @500 \"ab\" CtrlBreak", false, formScreen, false,
-              Font::Requester, 0x03},
-        Break{"AfterTheForm", "@300 Space @500 Esc +20 CtrlBreak", true, closingScreen, true,
-              Font::Rom, 0x03}),
-    [](const testing::TestParamInfo<Break>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Points, Breaks,
+                         testing::Values(Break{"AtTheIntro", "@300 CtrlBreak", false, introScreen,
+                                               false, Font::Requester, 0x23},
+                                         Break{"WhileTheIntroFadesIn", "@100 CtrlBreak", false,
+                                               introScreen, false, Font::Requester, 0x23},
+                                         Break{"InTheForm", "@300 Space @500 \"ab\" CtrlBreak",
+                                               false, formScreen, false, Font::Requester, 0x03},
+                                         Break{"AfterTheForm", "@300 Space @500 Esc +20 CtrlBreak",
+                                               true, closingScreen, true, Font::Rom, 0x03}),
+                         [](const testing::TestParamInfo<Break>& info) { return info.param.name; });
 
 }  // namespace

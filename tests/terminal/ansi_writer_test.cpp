@@ -129,8 +129,8 @@ TEST(AnsiWriter, KeepsTheTerminalEqualToTheFrames) {
         ModelTerminal terminal;
         std::mt19937 random(7);
         // Colours the 256-colour palette shows exactly, so that both depths can be compared.
-        const Rgb8 colours[] = {{0, 0, 0}, {255, 255, 255}, {175, 0, 0}, {0, 95, 255},
-                                {128, 128, 128}};
+        const Rgb8 colours[] = {
+            {0, 0, 0}, {255, 255, 255}, {175, 0, 0}, {0, 95, 255}, {128, 128, 128}};
         CellLook cells[kCells];
         for (CellLook& cell : cells) cell = CellLook{U' ', colours[0], colours[0]};
         for (int frame = 0; frame < 60; ++frame) {
@@ -201,9 +201,9 @@ TEST(AnsiWriter, NearestOfThe256Colours) {
         int index;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 16},        {{255, 255, 255}, 231}, {{170, 0, 0}, 124},
-        {{255, 255, 85}, 227},  {{0, 0, 170}, 19},      {{128, 128, 128}, 244},
-        {{85, 85, 85}, 240},    {{170, 85, 0}, 130},    {{8, 8, 8}, 232},
+        {{0, 0, 0}, 16},       {{255, 255, 255}, 231}, {{170, 0, 0}, 124},
+        {{255, 255, 85}, 227}, {{0, 0, 170}, 19},      {{128, 128, 128}, 244},
+        {{85, 85, 85}, 240},   {{170, 85, 0}, 130},    {{8, 8, 8}, 232},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(host::NearestPaletteColour(c.colour), c.index)

@@ -17,18 +17,17 @@ struct Key {
     const char* characters;
 };
 const Key keys[] = {
-    {0x01, "\x1b"}, {0x02, "1!"}, {0x03, "2@"}, {0x04, "3#"}, {0x05, "4$"}, {0x06, "5%"},
-    {0x07, "6^\x1e"}, {0x08, "7&"}, {0x09, "8*"}, {0x0A, "9("}, {0x0B, "0)"},
-    {0x0C, "-_\x1f"}, {0x0D, "=+"}, {0x0E, "\x08\x7f"}, {0x0F, "\x09"},
-    {0x10, "qQ\x11"}, {0x11, "wW\x17"}, {0x12, "eE\x05"}, {0x13, "rR\x12"}, {0x14, "tT\x14"},
-    {0x15, "yY\x19"}, {0x16, "uU\x15"}, {0x17, "iI\x09"}, {0x18, "oO\x0f"}, {0x19, "pP\x10"},
-    {0x1A, "[{\x1b"}, {0x1B, "]}\x1d"}, {0x1C, "\x0d\x0a"},
-    {0x1E, "aA\x01"}, {0x1F, "sS\x13"}, {0x20, "dD\x04"}, {0x21, "fF\x06"}, {0x22, "gG\x07"},
-    {0x23, "hH\x08"}, {0x24, "jJ\x0a"}, {0x25, "kK\x0b"}, {0x26, "lL\x0c"}, {0x27, ";:"},
-    {0x28, "'\""}, {0x29, "`~"}, {0x2B, "\\|\x1c"},
-    {0x2C, "zZ\x1a"}, {0x2D, "xX\x18"}, {0x2E, "cC\x03"}, {0x2F, "vV\x16"}, {0x30, "bB\x02"},
-    {0x31, "nN\x0e"}, {0x32, "mM\x0d"}, {0x33, ",<"}, {0x34, ".>"}, {0x35, "/?"},
-    {0x39, " "},
+    {0x01, "\x1b"},    {0x02, "1!"},     {0x03, "2@"},       {0x04, "3#"},       {0x05, "4$"},
+    {0x06, "5%"},      {0x07, "6^\x1e"}, {0x08, "7&"},       {0x09, "8*"},       {0x0A, "9("},
+    {0x0B, "0)"},      {0x0C, "-_\x1f"}, {0x0D, "=+"},       {0x0E, "\x08\x7f"}, {0x0F, "\x09"},
+    {0x10, "qQ\x11"},  {0x11, "wW\x17"}, {0x12, "eE\x05"},   {0x13, "rR\x12"},   {0x14, "tT\x14"},
+    {0x15, "yY\x19"},  {0x16, "uU\x15"}, {0x17, "iI\x09"},   {0x18, "oO\x0f"},   {0x19, "pP\x10"},
+    {0x1A, "[{\x1b"},  {0x1B, "]}\x1d"}, {0x1C, "\x0d\x0a"}, {0x1E, "aA\x01"},   {0x1F, "sS\x13"},
+    {0x20, "dD\x04"},  {0x21, "fF\x06"}, {0x22, "gG\x07"},   {0x23, "hH\x08"},   {0x24, "jJ\x0a"},
+    {0x25, "kK\x0b"},  {0x26, "lL\x0c"}, {0x27, ";:"},       {0x28, "'\""},      {0x29, "`~"},
+    {0x2B, "\\|\x1c"}, {0x2C, "zZ\x1a"}, {0x2D, "xX\x18"},   {0x2E, "cC\x03"},   {0x2F, "vV\x16"},
+    {0x30, "bB\x02"},  {0x31, "nN\x0e"}, {0x32, "mM\x0d"},   {0x33, ",<"},       {0x34, ".>"},
+    {0x35, "/?"},      {0x39, " "},
 };
 
 // Scan codes of the keys that give character 0: Ctrl+2, Shift+Tab, Alt with a letter, the
@@ -48,7 +47,7 @@ bool IsExtended(uint8_t scan) {
 bool IsBiosKey(const host::KeyEvent& k) {
     if (k.ctrlBreak) return k.scan == 0 && k.character == 0;
     if (k.character == 0) return IsExtended(k.scan);
-    if (k.scan == 0) return k.character >= 0x80;    // typed with Alt on the numeric keypad
+    if (k.scan == 0) return k.character >= 0x80;  // typed with Alt on the numeric keypad
     for (const Key& key : keys) {
         if (key.scan == k.scan) return strchr(key.characters, k.character) != nullptr;
     }

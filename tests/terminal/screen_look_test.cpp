@@ -39,12 +39,12 @@ TEST(GlyphMap, UserFontGlyphsShowAsTheNearestRomShape) {
     memcpy(font, emulated::romFont8x16, sizeof font);
     auto glyph = [&](int code) { return font + code * 16; };
     auto rom = [](int code) { return emulated::romFont8x16 + code * 16; };
-    memcpy(glyph(0x41), rom(0xCD), 16);      // "A" drawn as a double line
-    memcpy(glyph(0x80), rom(0xBA), 16);      // 80h drawn as a double upright, one dot off
+    memcpy(glyph(0x41), rom(0xCD), 16);  // "A" drawn as a double line
+    memcpy(glyph(0x80), rom(0xBA), 16);  // 80h drawn as a double upright, one dot off
     glyph(0x80)[3] ^= 0x10;
-    memset(glyph(0x81), 0, 16);              // a blank
-    memset(glyph(0x82), 0xFF, 16);           // a full block
-    memcpy(glyph(0x83), rom(0xFB), 16);      // a tick mark as the root sign
+    memset(glyph(0x81), 0, 16);          // a blank
+    memset(glyph(0x82), 0xFF, 16);       // a full block
+    memcpy(glyph(0x83), rom(0xFB), 16);  // a tick mark as the root sign
     glyph(0x83)[1] = 0;
 
     GlyphMap glyphs;
@@ -54,10 +54,10 @@ TEST(GlyphMap, UserFontGlyphsShowAsTheNearestRomShape) {
     EXPECT_EQ(glyphs.Character(0x81), U' ');
     EXPECT_EQ(glyphs.Character(0x82), U'█');
     EXPECT_EQ(glyphs.Character(0x83), U'√');
-    EXPECT_EQ(glyphs.Character(0x42), U'B');      // unchanged glyphs keep their character
+    EXPECT_EQ(glyphs.Character(0x42), U'B');  // unchanged glyphs keep their character
     EXPECT_EQ(glyphs.Character(0x01), U'☺');
 
-    glyphs.Update(emulated::romFont8x16);        // back to the ROM font
+    glyphs.Update(emulated::romFont8x16);  // back to the ROM font
     EXPECT_EQ(glyphs.Character(0x41), U'A');
 }
 
@@ -106,7 +106,7 @@ struct ScreenLookTest : ::testing::Test {
         vga.TextMemory()[2 * cell] = code;
         vga.TextMemory()[2 * cell + 1] = attribute;
     }
-    uint8_t RedOf(Rgb8 c) {    // the DAC entry whose red made this colour
+    uint8_t RedOf(Rgb8 c) {  // the DAC entry whose red made this colour
         for (int i = 0; i < 64; ++i) {
             if (host::ToRgb8(Rgb{uint8_t(i), 0, 0}) == c) return uint8_t(i);
         }
@@ -118,10 +118,11 @@ TEST_F(ScreenLookTest, ColoursComeThroughTheAttributePalette) {
     const struct {
         uint8_t attribute, foregroundEntry, backgroundEntry;
     } cases[] = {
-        {0x07, 7, 0}, {0x14, 4, 1}, {0x06, 20, 0}, {0x68, 56, 20}, {0x0F, 63, 0}, {0x7D, 61, 7},
-        {0xF0, 0, 7},    // bit 7 blinks: the background has three bits
+        {0x07, 7, 0},  {0x14, 4, 1},  {0x06, 20, 0}, {0x68, 56, 20},
+        {0x0F, 63, 0}, {0x7D, 61, 7}, {0xF0, 0, 7},  // bit 7 blinks: the background has three bits
     };
-    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) Put(int(i), 'A', cases[i].attribute);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        Put(int(i), 'A', cases[i].attribute);
     host::ResolveScreen(vga, glyphs, 0, cells);
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         EXPECT_EQ(RedOf(cells[i].foreground), cases[i].foregroundEntry) << i;

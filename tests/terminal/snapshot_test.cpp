@@ -28,7 +28,7 @@ struct SnapshotTest : ::testing::Test {
         vga.TextMemory()[2 * column + 1] = 0x17;
     }
     static bool Lit(const host::RgbImage& image, int x, int y) {
-        return image.pixels[(y * image.width + x) * 3] == 170;    // foreground grey, not blue
+        return image.pixels[(y * image.width + x) * 3] == 170;  // foreground grey, not blue
     }
 };
 
@@ -66,10 +66,10 @@ TEST_F(SnapshotTest, CursorAsShapedAndInItsBlinkPhase) {
         return lines;
     };
     EXPECT_EQ(cursorLines(0), "......####......");
-    EXPECT_EQ(cursorLines(8), "................");     // the off half of its blink
-    vga.cursorStart = 0x26;                              // bit 5 hides it
+    EXPECT_EQ(cursorLines(8), "................");  // the off half of its blink
+    vga.cursorStart = 0x26;                         // bit 5 hides it
     EXPECT_EQ(cursorLines(0), "................");
-    vga.cursorStart = 10;                                // start after end: none either
+    vga.cursorStart = 10;  // start after end: none either
     EXPECT_EQ(cursorLines(0), "................");
 }
 

@@ -60,11 +60,10 @@ void RunSmoke() {
         }
         if (!machine::KeyAvailable()) continue;
         uint16_t key = machine::ReadKey();
-        if (key == 0) continue;     // the word that Ctrl+Break leaves in the buffer
+        if (key == 0) continue;  // the word that Ctrl+Break leaves in the buffer
         ShowKey(key);
         switch (key & 0xFF) {
-        case 'q':
-            Stop(0);
+        case 'q': Stop(0);
         case 'e': {
             uint16_t handle;
             uint16_t error = machine::CreateFile("no-such-folder/SMOKE.TXT", &handle);
@@ -81,8 +80,7 @@ void RunSmoke() {
             machine::Out(0x3C9, 40);
             machine::Out(0x3C9, 0);
             break;
-        case 'a':
-            abort();
+        case 'a': abort();
         }
     }
 }
