@@ -11,4 +11,4 @@ string(REGEX REPLACE "(${line_pattern})" "\\1\n    " bytes "${bytes}")
 file(WRITE ${OUTPUT}
   "// Generated from info_cells.bin at build time.\n"
   "#include \"infoscreen/info_cells.h\"\n\n"
-  "const uint8_t infoCells[2 * infoCellCount] = {\n    ${bytes}\n};\n")
+  "const uint8_t infoCells[2 * kInfoCellCount] = {\n    ${bytes}\n};\n")

@@ -5,6 +5,6 @@
 
 #include <stdint.h>
 
-const uint16_t infoCellCount = 19 * 80;
+const uint16_t kInfoCellCount = 19 * 80;
 
-extern const uint8_t infoCells[2 * infoCellCount];
+extern const uint8_t infoCells[2 * kInfoCellCount];

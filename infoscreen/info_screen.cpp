@@ -11,8 +11,8 @@ PROGRAM_DATA uint8_t sloganShades[6];
 namespace {
 
 const uint8_t kColumns = 80;
-const uint8_t kFrameColor = 8;
-const uint8_t kValueColor = 7;
+const uint8_t kFrameColour = 8;
+const uint8_t kValueColour = 7;
 const uint8_t kFrameColumn = 77;
 // Rows where the image leaves the frame's right edge blank; the program completes it.
 const uint8_t kEdgeRows[] = {8, 10, 13};
@@ -48,7 +48,7 @@ const uint8_t kNormalCursorStart = 6;
 const uint8_t kNormalCursorEnd = 7;
 
 void CompleteFrame() {
-    SetTextColor(kFrameColor);
+    SetTextColor(kFrameColour);
     for (uint8_t row : kEdgeRows) {
         MoveCursor(kFrameColumn, row);
         PutChar('|');
@@ -59,7 +59,7 @@ void WriteFacts() {
     MoveCursor(33, 8);
     PutText(kArchiveName);
     PutText(kProcessedBy);
-    SetTextColor(kValueColor);
+    SetTextColor(kValueColour);
     for (const Value& value : kValues) {
         MoveCursor(value.column, value.row);
         PutText(value.text);
@@ -98,7 +98,7 @@ void CycleSlogan() {
 
 void DrawInfoScreen() {
     ClearScreen();
-    for (uint16_t i = 1; i <= infoCellCount; ++i) {
+    for (uint16_t i = 1; i <= kInfoCellCount; ++i) {
         uint8_t column = (i - 1) % kColumns + 1;
         uint8_t row = (i - 1) / kColumns + 1;
         uint8_t character = infoCells[2 * (i - 1)];

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint8_t marker = 250;  // the current option, while it is not ticked
+constexpr uint8_t kMarker = 250;  // the current option, while it is not ticked
 
 void At(uint16_t column, uint16_t row) {
     MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
@@ -19,9 +19,9 @@ void EditOptions(uint16_t flags[], uint16_t column, uint16_t firstRow, uint16_t 
                  uint8_t mark) {
     const uint16_t lastRow = firstRow + lastOffset;
     At(column, firstRow);
-    SetTextColor(activeColor);
+    SetTextColor(kActiveColour);
     if (flags[0] != 1) {
-        PutChar(marker);
+        PutChar(kMarker);
     }
     // The breathing goes on from the field before: the pulse is not reset here.
     uint16_t currentRow = firstRow;
@@ -29,15 +29,15 @@ void EditOptions(uint16_t flags[], uint16_t column, uint16_t firstRow, uint16_t 
     for (;;) {
         PulseUntilKey();
         uint8_t key = ReadKey();
-        if (key == keyExtended) {
+        if (key == kKeyExtended) {
             key = ReadKey();
-            if (key == scanDown) {
+            if (key == kScanDown) {
                 currentRow = currentRow == lastRow ? firstRow : currentRow + 1;
-            } else if (key == scanUp) {
+            } else if (key == kScanUp) {
                 currentRow = currentRow == firstRow ? lastRow : currentRow - 1;
             }
-        } else if (key == keySpace) {
-            SetTextColor(activeColor);
+        } else if (key == kKeySpace) {
+            SetTextColor(kActiveColour);
             At(column, currentRow);
             uint16_t& flag = flags[currentRow - firstRow];
             if (flag != 1) {
@@ -47,13 +47,13 @@ void EditOptions(uint16_t flags[], uint16_t column, uint16_t firstRow, uint16_t 
                 flag = 0;
                 PutChar(' ');
             }
-        } else if (key == keyEnter) {
+        } else if (key == kKeyEnter) {
             // The resting look: every cell blank, then the ticked ones marked in steady colour.
             for (uint16_t row = firstRow; row <= lastRow; ++row) {
                 At(column, row);
                 PutChar(' ');
             }
-            SetTextColor(tickedColor);
+            SetTextColor(kTickedColour);
             for (uint16_t i = 0; i <= lastOffset; ++i) {
                 if (flags[i] == 1) {
                     At(column, firstRow + i);
@@ -72,11 +72,11 @@ void EditOptions(uint16_t flags[], uint16_t column, uint16_t firstRow, uint16_t 
             }
         }
         At(column, currentRow);
-        SetTextColor(activeColor);
+        SetTextColor(kActiveColour);
         if (flags[currentRow - firstRow] != 1) {
-            PutChar(marker);
+            PutChar(kMarker);
         }
-        if (key == keyEsc) {
+        if (key == kKeyEsc) {
             finishFlag = 1;
             return;
         }

@@ -7,11 +7,11 @@
 
 namespace {
 
-enum class Accepts : uint8_t { anyCode, digitsOnly };
+enum class Accepts : uint8_t { kAnyCode, kDigitsOnly };
 
 // Text fields show letters upper-cased; digits fields show what they store.
 void Echo(uint8_t code, Accepts accepts) {
-    PutChar(accepts == Accepts::anyCode ? UpCase(code) : code);
+    PutChar(accepts == Accepts::kAnyCode ? UpCase(code) : code);
 }
 
 void Draw(const CountedString& value, Accepts accepts) {
@@ -21,7 +21,7 @@ void Draw(const CountedString& value, Accepts accepts) {
 }
 
 bool Takes(uint8_t code, Accepts accepts) {
-    return accepts == Accepts::anyCode || (code >= '0' && code <= '9');
+    return accepts == Accepts::kAnyCode || (code >= '0' && code <= '9');
 }
 
 // The key loop of both fields. The tests go by the cursor, not by the length of value: a code
@@ -29,35 +29,35 @@ bool Takes(uint8_t code, Accepts accepts) {
 // keys follow the cursor.
 void EditField(CountedString& value, uint16_t column, uint16_t row, uint16_t endColumn,
                uint8_t fillChar, Accepts accepts) {
-    SetTextColor(activeColor);
+    SetTextColor(kActiveColour);
     MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
     Draw(value, accepts);
-    pulseLevel = {pulseFloor, pulseFloor, pulseFloor};
+    pulseLevel = {kPulseFloor, kPulseFloor, kPulseFloor};
 
     for (;;) {
         PulseUntilKey();
         const uint8_t key = ReadKey();
-        if (key == keyExtended) {
+        if (key == kKeyExtended) {
             // An arrow or function key means nothing in a field: its scan code is read and
             // dropped with it, so it never turns into a stored character.
             ReadKey();
-        } else if (key == keyBackspace) {
+        } else if (key == kKeyBackspace) {
             if (CursorColumn() > column) {
                 MoveCursor(CursorColumn() - 1, CursorRow());
-                SetTextColor(fillColor);
+                SetTextColor(kFillColour);
                 PutChar(fillChar);
-                SetTextColor(activeColor);
+                SetTextColor(kActiveColour);
                 if (value.length > 0) {
                     --value.length;
                 }
                 MoveCursor(CursorColumn() - 1, CursorRow());
             }
-        } else if (key == keyEnter) {
+        } else if (key == kKeyEnter) {
             MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
-            SetTextColor(restingColor);
+            SetTextColor(kRestingColour);
             Draw(value, accepts);
             return;
-        } else if (key == keyEsc) {
+        } else if (key == kKeyEsc) {
             finishFlag = 1;
             return;
         } else if (Takes(key, accepts) && CursorColumn() < endColumn) {
@@ -74,10 +74,10 @@ void EditField(CountedString& value, uint16_t column, uint16_t row, uint16_t end
 
 void EditText(CountedString& value, uint16_t column, uint16_t row, uint16_t endColumn,
               uint8_t fillChar) {
-    EditField(value, column, row, endColumn, fillChar, Accepts::anyCode);
+    EditField(value, column, row, endColumn, fillChar, Accepts::kAnyCode);
 }
 
 void EditDigits(CountedString& value, uint16_t column, uint16_t row, uint16_t endColumn,
                 uint8_t fillChar) {
-    EditField(value, column, row, endColumn, fillChar, Accepts::digitsOnly);
+    EditField(value, column, row, endColumn, fillChar, Accepts::kDigitsOnly);
 }

@@ -18,10 +18,10 @@ void WaitRetraceEnd() {
 }  // namespace
 
 void PulseStep() {
-    if (pulseRising == 0 && pulseLevel.red == pulseFloor) {
+    if (pulseRising == 0 && pulseLevel.red == kPulseFloor) {
         pulseRising = 1;
     }
-    if (pulseRising != 0 && pulseLevel.red == pulseCeiling) {
+    if (pulseRising != 0 && pulseLevel.red == kPulseCeiling) {
         pulseRising = 0;
     }
     if (pulseRising != 0) {

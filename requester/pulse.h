@@ -13,8 +13,8 @@ struct PulseLevel {
 };
 
 // The lowest and highest level the pulse writes: 150 keeps 22 of 63 in the DAC, 191 keeps 63.
-constexpr uint16_t pulseFloor = 150;
-constexpr uint16_t pulseCeiling = 191;
+constexpr uint16_t kPulseFloor = 150;
+constexpr uint16_t kPulseCeiling = 191;
 
 // 0 while the level falls; any other value (only 1 is stored) while it rises.
 extern uint8_t pulseRising;

@@ -10,8 +10,8 @@ PROGRAM_DATA TextFile requestFile;
 
 namespace {
 
-constexpr uint8_t tickedBox = 254;  // the filled square in a ticked box
-constexpr uint8_t thirdItemCells = 11;
+constexpr uint8_t kTickedBox = 254;  // the filled square in a ticked box
+constexpr uint8_t kThirdItemCells = 11;
 
 void EndOfLine() {
     EndLine(requestFile);
@@ -39,7 +39,7 @@ void ThirdItemName() {
     if (shown > 0) {
         WriteText(requestFile, name);
     }
-    for (uint8_t cell = shown; cell < thirdItemCells; ++cell) {
+    for (uint8_t cell = shown; cell < kThirdItemCells; ++cell) {
         WriteChar(requestFile, '.');
     }
 }
@@ -55,7 +55,7 @@ void OptionLine(uint8_t row) {
         return;
     }
     WriteText(requestFile, firstNames[row]);
-    WriteChar(requestFile, first ? tickedBox : ' ');
+    WriteChar(requestFile, first ? kTickedBox : ' ');
     WriteText(requestFile, "]      ");
     if (row < 2) {
         WriteText(requestFile, secondNames[row]);
@@ -63,7 +63,7 @@ void OptionLine(uint8_t row) {
         ThirdItemName();
     }
     WriteText(requestFile, " [");
-    WriteChar(requestFile, second ? tickedBox : ' ');
+    WriteChar(requestFile, second ? kTickedBox : ' ');
     WriteChar(requestFile, ']');
     EndOfLine();
 }

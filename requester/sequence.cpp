@@ -32,7 +32,7 @@ void ShowIntro() {
     ShowCellImage(introScreen, kFullScreenBytes);
     FadeIn();
     pulseRising = 1;
-    pulseLevel = PulseLevel{pulseFloor, pulseFloor, pulseFloor};
+    pulseLevel = PulseLevel{kPulseFloor, kPulseFloor, kPulseFloor};
     PulseUntilKey();
     if (ReadKey() == 0) {
         ReadKey();

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Field { handle, boardNumber, thirdItem, info };
+enum class Field { kHandle, kBoardNumber, kThirdItem, kInfo };
 
 struct FieldPlace {
     CountedString* value;
@@ -22,10 +22,10 @@ struct FieldPlace {
 
 FieldPlace Place(Field field) {
     switch (field) {
-    case Field::handle: return {&answers.handle, false, 11, 14, 34, 241};
-    case Field::boardNumber: return {&answers.boardNumber, true, 16, 16, 34, 241};
-    case Field::thirdItem: return {&answers.thirdItemName, false, 18, 22, 29, '.'};
-    case Field::info: return {&answers.info[0], false, 37, 16, 77, 241};
+    case Field::kHandle: return {&answers.handle, false, 11, 14, 34, 241};
+    case Field::kBoardNumber: return {&answers.boardNumber, true, 16, 16, 34, 241};
+    case Field::kThirdItem: return {&answers.thirdItemName, false, 18, 22, 29, '.'};
+    case Field::kInfo: return {&answers.info[0], false, 37, 16, 77, 241};
     }
     return {};
 }
@@ -49,59 +49,59 @@ void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 std::string Repeat(char c, int n) { return std::string(n, c); }
 
 const FieldCase fieldCases[] = {
-    {"EnterOnEmptyDrawsNothing", Field::handle, "", "Enter", "", 0, "", "", 11},
-    {"EnterRedrawsInColour7UpperCased", Field::handle, "", "\"aBc\" Enter", "aBc", 0, "ABC", "777",
+    {"EnterOnEmptyDrawsNothing", Field::kHandle, "", "Enter", "", 0, "", "", 11},
+    {"EnterRedrawsInColour7UpperCased", Field::kHandle, "", "\"aBc\" Enter", "aBc", 0, "ABC", "777",
      14},
-    {"EscKeepsTypedTextInColour4", Field::handle, "", "\"x1 \" Esc", "x1 ", 1, "X1 ", "444", 14},
-    {"StoredTextDrawnInColour4AndTypingGoesOnAfterIt", Field::handle, "ab", "\"c\" Esc", "abc", 1,
+    {"EscKeepsTypedTextInColour4", Field::kHandle, "", "\"x1 \" Esc", "x1 ", 1, "X1 ", "444", 14},
+    {"StoredTextDrawnInColour4AndTypingGoesOnAfterIt", Field::kHandle, "ab", "\"c\" Esc", "abc", 1,
      "ABC", "444", 14},
-    {"StoredTextRedrawnOnEnter", Field::info, "later", "Enter", "later", 0, "LATER", "77777", 42},
-    {"BackspaceAtTheStartDoesNothing", Field::handle, "", "Backspace Backspace \"a\" Esc", "a", 1,
+    {"StoredTextRedrawnOnEnter", Field::kInfo, "later", "Enter", "later", 0, "LATER", "77777", 42},
+    {"BackspaceAtTheStartDoesNothing", Field::kHandle, "", "Backspace Backspace \"a\" Esc", "a", 1,
      "A", "4", 12},
-    {"BackspaceAfterThreeLeavesFillInColour8", Field::handle, "", "\"abc\" Backspace Esc", "ab", 1,
+    {"BackspaceAfterThreeLeavesFillInColour8", Field::kHandle, "", "\"abc\" Backspace Esc", "ab", 1,
      "AB\xF1", "448", 13},
-    {"BackspaceThenRetype", Field::handle, "", "\"abc\" Backspace Backspace \"x\" Esc", "ax", 1,
+    {"BackspaceThenRetype", Field::kHandle, "", "\"abc\" Backspace Backspace \"x\" Esc", "ax", 1,
      "AX\xF1", "448", 13},
-    {"BackspaceIntoStoredText", Field::handle, "abc", "Backspace Esc", "ab", 1, "AB\xF1", "448",
+    {"BackspaceIntoStoredText", Field::kHandle, "abc", "Backspace Esc", "ab", 1, "AB\xF1", "448",
      13},
-    {"BackspaceOnTheThirdItemPutsBackAFullStop", Field::thirdItem, "", "\"ab\" Backspace Esc", "a",
+    {"BackspaceOnTheThirdItemPutsBackAFullStop", Field::kThirdItem, "", "\"ab\" Backspace Esc", "a",
      1, "A.", "48", 19},
-    {"FullFieldIgnoresFurtherKeys", Field::handle, "", "\"" + Repeat('a', 23) + "bc\" Esc",
+    {"FullFieldIgnoresFurtherKeys", Field::kHandle, "", "\"" + Repeat('a', 23) + "bc\" Esc",
      Repeat('a', 23), 1, Repeat('A', 23), Repeat('4', 23), 34},
-    {"FullFieldStillTakesBackspace", Field::handle, "",
+    {"FullFieldStillTakesBackspace", Field::kHandle, "",
      "\"" + Repeat('a', 23) + "b\" Backspace \"c\" Esc", Repeat('a', 22) + "c", 1,
      Repeat('A', 22) + "C", Repeat('4', 23), 34},
-    {"FullFieldStillTakesEnter", Field::handle, "", "\"" + Repeat('a', 24) + "\" Enter",
+    {"FullFieldStillTakesEnter", Field::kHandle, "", "\"" + Repeat('a', 24) + "\" Enter",
      Repeat('a', 23), 0, Repeat('A', 23), Repeat('7', 23), 34},
-    {"ThirdItemTakesEleven", Field::thirdItem, "", "\"abcdefghijklm\" Esc", "abcdefghijk", 1,
+    {"ThirdItemTakesEleven", Field::kThirdItem, "", "\"abcdefghijklm\" Esc", "abcdefghijk", 1,
      "ABCDEFGHIJK", Repeat('4', 11), 29},
-    {"InfoLineTakesForty", Field::info, "", "\"" + Repeat('z', 41) + "\" Esc", Repeat('z', 40), 1,
+    {"InfoLineTakesForty", Field::kInfo, "", "\"" + Repeat('z', 41) + "\" Esc", Repeat('z', 40), 1,
      Repeat('Z', 40), Repeat('4', 40), 77},
-    {"ExtendedKeysAreIgnoredWhole", Field::handle, "",
+    {"ExtendedKeysAreIgnoredWhole", Field::kHandle, "",
      "\"a\" Up Down Left Right Home End PgUp PgDn Ins Del F1 F12 #0 \"b\" Esc", "ab", 1, "AB", "44",
      13},
-    {"ExtendedKeysOnAFullFieldChangeNothing", Field::thirdItem, "abcdefghijk", "Up Enter",
+    {"ExtendedKeysOnAFullFieldChangeNothing", Field::kThirdItem, "abcdefghijk", "Up Enter",
      "abcdefghijk", 0, "ABCDEFGHIJK", Repeat('7', 11), 29},
-    {"HighCodesAndGlyphCodesAreTaken", Field::handle, "", "#241 #1 #224 #255 Esc",
+    {"HighCodesAndGlyphCodesAreTaken", Field::kHandle, "", "#241 #1 #224 #255 Esc",
      "\xF1\x01\xE0\xFF", 1, "\xF1\x01\xE0\xFF", "4444", 15},
-    {"BellIsStoredButDoesNotMoveTheCursor", Field::handle, "", "\"a\" #7 \"b\" Esc",
+    {"BellIsStoredButDoesNotMoveTheCursor", Field::kHandle, "", "\"a\" #7 \"b\" Esc",
      "a\x07"
      "b",
      1, "AB", "44", 13},
-    {"CtrlCIsAPlainCode", Field::handle, "", "Ctrl+C Esc", "\x03", 1, "\x03", "4", 12},
-    {"DigitsFilter", Field::boardNumber, "", "\"1a2 3-+x9\" Tab Space Esc", "1239", 1, "1239",
+    {"CtrlCIsAPlainCode", Field::kHandle, "", "Ctrl+C Esc", "\x03", 1, "\x03", "4", 12},
+    {"DigitsFilter", Field::kBoardNumber, "", "\"1a2 3-+x9\" Tab Space Esc", "1239", 1, "1239",
      "4444", 20},
-    {"DigitsIgnoreExtendedKeys", Field::boardNumber, "", "\"1\" Up Down F1 #0 \"2\" Esc", "12", 1,
+    {"DigitsIgnoreExtendedKeys", Field::kBoardNumber, "", "\"1\" Up Down F1 #0 \"2\" Esc", "12", 1,
      "12", "44", 18},
-    {"DigitsRedrawnOnEnter", Field::boardNumber, "", "\"555\" Backspace Enter", "55", 0, "55\xF1",
+    {"DigitsRedrawnOnEnter", Field::kBoardNumber, "", "\"555\" Backspace Enter", "55", 0, "55\xF1",
      "778", 18},
-    {"DigitsFieldTakesEighteen", Field::boardNumber, "", "\"" + Repeat('7', 20) + "\" Esc",
+    {"DigitsFieldTakesEighteen", Field::kBoardNumber, "", "\"" + Repeat('7', 20) + "\" Esc",
      Repeat('7', 18), 1, Repeat('7', 18), Repeat('4', 18), 34},
     // A digits field shows what it stores; only a text field upper-cases.
-    {"DigitsShowStoredTextAsStored", Field::boardNumber, "ab", "Enter", "ab", 0, "ab", "77", 18},
-    {"TextFieldAt255CharactersEchoesWithoutStoring", Field::handle, Repeat('\x07', 255),
+    {"DigitsShowStoredTextAsStored", Field::kBoardNumber, "ab", "Enter", "ab", 0, "ab", "77", 18},
+    {"TextFieldAt255CharactersEchoesWithoutStoring", Field::kHandle, Repeat('\x07', 255),
      "\"a\" Esc", Repeat('\x07', 255), 1, "A", "4", 12},
-    {"TextFieldTakesThe255thCharacter", Field::handle, Repeat('\x07', 254), "\"ab\" Esc",
+    {"TextFieldTakesThe255thCharacter", Field::kHandle, Repeat('\x07', 254), "\"ab\" Esc",
      Repeat('\x07', 254) + "a", 1, "AB", "44", 13},
 };
 

@@ -44,7 +44,7 @@ TEST(PulseStep, RisesToTheCeilingFallsToTheFloorAndTurnsAgain) {
     session.pc().LogPorts(true);
     RunProgram(session, [&] {
         pulseRising = 1;
-        pulseLevel = {pulseFloor, pulseFloor, pulseFloor};
+        pulseLevel = {kPulseFloor, kPulseFloor, kPulseFloor};
         for (int step = 0; step < 84; ++step) {
             PulseStep();
             frames.push_back(RunningPc().Frame());
@@ -91,7 +91,7 @@ TEST(PulseStep, StepBegunInARetraceCountsItsEnd) {
     bool inRetrace = false;
     RunProgram(session, [&] {
         pulseRising = 1;
-        pulseLevel = {pulseFloor, pulseFloor, pulseFloor};
+        pulseLevel = {kPulseFloor, kPulseFloor, kPulseFloor};
         // 13.1 ms: inside the first frame's retrace, which starts at 13.09 ms and lasts 64 us.
         machine::Wait(13100);
         inRetrace = emulated::VgaAdapter::InputStatus(RunningPc().Now()) & 8;
@@ -112,7 +112,7 @@ TEST(PulseUntilKey, StepsOnceWhenAKeyIsAlreadyWaitingAndLeavesItUnread) {
     RunProgram(session, [&] {
         while (!KeyWaiting()) {}
         pulseRising = 1;
-        pulseLevel = {pulseFloor, pulseFloor, pulseFloor};
+        pulseLevel = {kPulseFloor, kPulseFloor, kPulseFloor};
         PulseUntilKey();
         level = pulseLevel.red;
         waiting = KeyWaiting();
@@ -130,7 +130,7 @@ TEST(PulseUntilKey, StepsUntilTheKeyComes) {
     uint64_t frame = 0;
     RunProgram(session, [&] {
         pulseRising = 1;
-        pulseLevel = {pulseFloor, pulseFloor, pulseFloor};
+        pulseLevel = {kPulseFloor, kPulseFloor, kPulseFloor};
         PulseUntilKey();
         level = pulseLevel.red;
         frame = RunningPc().Frame();
@@ -138,7 +138,7 @@ TEST(PulseUntilKey, StepsUntilTheKeyComes) {
     // Step n ends with the retrace of frame 3n - 1; the first to end after the key at frame 60
     // is the last.
     EXPECT_EQ(frame, 62u);
-    EXPECT_EQ(level, pulseFloor + 21);
+    EXPECT_EQ(level, kPulseFloor + 21);
 }
 
 // However the pulse was left, a text or digits field starts it at 151.

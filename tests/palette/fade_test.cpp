@@ -72,7 +72,7 @@ std::vector<uint8_t> Range(int first, int last) {
     return r;
 }
 
-enum class Operation { FadeOut, FadeIn, BlackOut };
+enum class Operation { kFadeOut, kFadeIn, kBlackOut };
 
 struct PacingCase {
     const char* name;
@@ -85,9 +85,9 @@ struct PacingCase {
 
 void Perform(Operation operation) {
     switch (operation) {
-    case Operation::FadeOut: FadeOut(); break;
-    case Operation::FadeIn: FadeIn(); break;
-    case Operation::BlackOut: BlackOut(); break;
+    case Operation::kFadeOut: FadeOut(); break;
+    case Operation::kFadeIn: FadeIn(); break;
+    case Operation::kBlackOut: BlackOut(); break;
     }
 }
 
@@ -123,12 +123,12 @@ TEST_P(Pacing, OneStepAtTheStartOfEachRetrace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, Pacing,
-    testing::Values(PacingCase{"FadeOut", Operation::FadeOut, false, 64, 1, true},
-                    PacingCase{"FadeOutInRetrace", Operation::FadeOut, true, 64, 1, true},
-                    PacingCase{"FadeIn", Operation::FadeIn, false, 64, 0, true},
-                    PacingCase{"FadeInInRetrace", Operation::FadeIn, true, 64, 0, true},
-                    PacingCase{"BlackOut", Operation::BlackOut, false, 1, 0, false},
-                    PacingCase{"BlackOutInRetrace", Operation::BlackOut, true, 1, 0, false}),
+    testing::Values(PacingCase{"FadeOut", Operation::kFadeOut, false, 64, 1, true},
+                    PacingCase{"FadeOutInRetrace", Operation::kFadeOut, true, 64, 1, true},
+                    PacingCase{"FadeIn", Operation::kFadeIn, false, 64, 0, true},
+                    PacingCase{"FadeInInRetrace", Operation::kFadeIn, true, 64, 0, true},
+                    PacingCase{"BlackOut", Operation::kBlackOut, false, 1, 0, false},
+                    PacingCase{"BlackOutInRetrace", Operation::kBlackOut, true, 1, 0, false}),
     [](const testing::TestParamInfo<PacingCase>& info) { return info.param.name; });
 
 TEST(SavePalette, CopiesTheDacAsReadWithoutWaitingOrWriting) {
@@ -235,31 +235,31 @@ INSTANTIATE_TEST_SUITE_P(
     Fades, Results,
     testing::Values(
         ResultCase{
-            "FadeOutKeepsEntryZero", Varied, Varied, {Operation::FadeOut}, VariedButEntryZeroKept},
+            "FadeOutKeepsEntryZero", Varied, Varied, {Operation::kFadeOut}, VariedButEntryZeroKept},
         ResultCase{"BlackOutBlacksEntryZeroToo",
                    Varied,
                    Varied,
-                   {Operation::FadeOut, Operation::BlackOut},
+                   {Operation::kFadeOut, Operation::kBlackOut},
                    Black},
         ResultCase{"FadeInRestoresTheSavedPaletteExactly",
                    Varied,
                    Varied,
-                   {Operation::FadeOut, Operation::BlackOut, Operation::FadeIn},
+                   {Operation::kFadeOut, Operation::kBlackOut, Operation::kFadeIn},
                    Varied},
-        ResultCase{"FadeInFromBlackToWhite", White, Black, {Operation::FadeIn}, White},
+        ResultCase{"FadeInFromBlackToWhite", White, Black, {Operation::kFadeIn}, White},
         ResultCase{
-            "FadeInLeavesBrighterComponents", Varied, Mixed, {Operation::FadeIn}, MixedFadedIn},
+            "FadeInLeavesBrighterComponents", Varied, Mixed, {Operation::kFadeIn}, MixedFadedIn},
         ResultCase{"FadeInGoesToTheSavedValueNotThePulsedOne",
                    Varied,
                    Pulsed,
-                   {Operation::BlackOut, Operation::FadeIn},
+                   {Operation::kBlackOut, Operation::kFadeIn},
                    Varied},
         ResultCase{"FadeOutStartsFromThePulsedValue",
                    Varied,
                    Pulsed,
-                   {Operation::FadeOut},
+                   {Operation::kFadeOut},
                    VariedButEntryZeroKept},
-        ResultCase{"FadeInAloneKeepsThePulsedWhite", Varied, Pulsed, {Operation::FadeIn}, Pulsed}),
+        ResultCase{"FadeInAloneKeepsThePulsedWhite", Varied, Pulsed, {Operation::kFadeIn}, Pulsed}),
     [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
 
 // FadeOut from the pulse's white to black takes all 63 steps in entry 4: it starts from the DAC.

@@ -24,7 +24,7 @@ namespace {
 
 using emulated::Rgb;
 
-enum class Font { Rom, Requester, Other };
+enum class Font { kRom, kRequester, kOther };
 
 // What the adapter shows at the start of a frame's retrace, before the program's writes of that
 // moment: a fade step made at frame f shows in the state of frame f + 1.
@@ -42,9 +42,9 @@ Shown Capture(const emulated::VgaAdapter& vga) {
     Shown s;
     memcpy(s.text.data(), vga.TextMemory(), 4000);
     for (int e = 0; e < 256; ++e) s.dac[e] = vga.Dac(uint8_t(e));
-    s.font = memcmp(vga.Font(), requesterFont, 4096) == 0           ? Font::Requester
-             : memcmp(vga.Font(), emulated::romFont8x16, 4096) == 0 ? Font::Rom
-                                                                    : Font::Other;
+    s.font = memcmp(vga.Font(), requesterFont, 4096) == 0           ? Font::kRequester
+             : memcmp(vga.Font(), emulated::romFont8x16, 4096) == 0 ? Font::kRom
+                                                                    : Font::kOther;
     s.cursorStart = vga.cursorStart;
     s.cursorEnd = vga.cursorEnd;
     s.cursorRow = vga.cursorRow;
@@ -170,7 +170,7 @@ TEST_F(WholeRun, StartUpColoursAreSavedAndTheFoundScreenFadesToBlack) {
     EXPECT_EQ(first.dac[4], (Rgb{22, 22, 22}));
     EXPECT_EQ(first.dac[5], (Rgb{50, 5, 8}));
     EXPECT_EQ(first.dac[0], (Rgb{10, 20, 30}));
-    EXPECT_EQ(first.font, Font::Rom);
+    EXPECT_EQ(first.font, Font::kRom);
     // The palette is saved with the start-up colours in it, before the first fade step.
     EXPECT_EQ(first.saved, first.dac);
     ExpectFadeOutAndBlackOut(*run, 1);
@@ -179,7 +179,7 @@ TEST_F(WholeRun, StartUpColoursAreSavedAndTheFoundScreenFadesToBlack) {
 TEST_F(WholeRun, IntroIsShownInTheDarkThenFadesInToTheStartPalette) {
     const Shown& dark = run->At(65);
     EXPECT_TRUE(Shows(dark, introScreen, 4000));
-    EXPECT_EQ(dark.font, Font::Requester);
+    EXPECT_EQ(dark.font, Font::kRequester);
     EXPECT_EQ(dark.cursorStart, 0x23);
     EXPECT_EQ(dark.cursorEnd, 0x04);
     ExpectFadeIn(run->At(129).dac, *run, 66, StartDac(*run), true);
@@ -213,7 +213,7 @@ TEST_F(WholeRun, FormIsShownInTheDarkThenFadesInWithTheCursorShown) {
     ExpectFadeOutAndBlackOut(*run, fade);
     const Shown& dark = run->At(fade + 64);
     EXPECT_TRUE(Shows(dark, formScreen, 4000));
-    EXPECT_EQ(dark.font, Font::Requester);
+    EXPECT_EQ(dark.font, Font::kRequester);
     EXPECT_EQ(dark.cursorStart, 0x23);
     uint64_t in = fade + 65;
     ExpectFadeIn(run->At(in + 63).dac, *run, in, start, true);
@@ -232,14 +232,14 @@ TEST_F(WholeRun, AfterTheFormTheCursorIsHiddenAndTheFormFadesOut) {
     uint64_t fade = run->FadeOutShows(form, start[7].r);
     const Shown& before = run->At(fade - 1);
     EXPECT_EQ(before.cursorStart, 0x23);
-    EXPECT_EQ(before.font, Font::Requester);
+    EXPECT_EQ(before.font, Font::kRequester);
     EXPECT_EQ(before.text[(13 * 80 + 10) * 2], 'A');
     EXPECT_EQ(before.text[(13 * 80 + 12) * 2], 'C');
     ExpectFadeOutAndBlackOut(*run, fade, 63);
     // The mode set follows the 64th step at once; the black-out comes a retrace later.
     const Shown& mode = run->At(fade + 63);
     EXPECT_EQ(mode.mode, 3);
-    EXPECT_EQ(mode.font, Font::Rom);
+    EXPECT_EQ(mode.font, Font::kRom);
     EXPECT_EQ(mode.cursorStart, 0x03);
     EXPECT_EQ(mode.cursorEnd, 0x04);
     EXPECT_EQ(mode.dac, DefaultDac());
@@ -260,7 +260,7 @@ TEST_F(WholeRun, ClosingScreenFadesInToTheDefaultPaletteWithTheCursorBelowIt) {
             // Blanks in the console's colours: the widgets' colour 4 on the starting black.
             ASSERT_EQ(s->text[i + 1], 0x04) << i;
         }
-        EXPECT_EQ(s->font, Font::Rom);
+        EXPECT_EQ(s->font, Font::kRom);
         EXPECT_EQ(s->cursorStart, 0x03);
         EXPECT_EQ(s->cursorEnd, 0x04);
         EXPECT_EQ(s->cursorRow, 12);
@@ -343,7 +343,7 @@ TEST_P(StartDisplays, NormalEndLeavesTheStandardTextMode) {
     });
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.end.mode, 3);
-    EXPECT_EQ(run.end.font, Font::Rom);
+    EXPECT_EQ(run.end.font, Font::kRom);
     EXPECT_EQ(run.end.dac, DefaultDac());
     EXPECT_EQ(run.end.cursorStart, 0x03);
     EXPECT_EQ(run.end.cursorEnd, 0x04);
@@ -382,7 +382,7 @@ TEST_P(FileFailures, StopTheProgramWithTheFormStillShown) {
     // The last frame shown before the stop is the form with the typed handle; the report went to
     // the screen at the cursor, and nothing else changed: font, cursor shape, palette.
     const Shown& last = run.frames.rbegin()->second;
-    EXPECT_EQ(run.end.font, Font::Requester);
+    EXPECT_EQ(run.end.font, Font::kRequester);
     EXPECT_EQ(run.end.cursorStart, 0x23);
     EXPECT_EQ(run.end.dac, last.dac);
     EXPECT_NE(run.end.dac[4], (Rgb{22, 22, 22}));  // as the last pulse step left it
@@ -470,13 +470,13 @@ TEST_P(Breaks, StopWithExitCode255) {
 
 INSTANTIATE_TEST_SUITE_P(Points, Breaks,
                          testing::Values(Break{"AtTheIntro", "@300 CtrlBreak", false, introScreen,
-                                               false, Font::Requester, 0x23},
+                                               false, Font::kRequester, 0x23},
                                          Break{"WhileTheIntroFadesIn", "@100 CtrlBreak", false,
-                                               introScreen, false, Font::Requester, 0x23},
+                                               introScreen, false, Font::kRequester, 0x23},
                                          Break{"InTheForm", "@300 Space @500 \"ab\" CtrlBreak",
-                                               false, formScreen, false, Font::Requester, 0x03},
+                                               false, formScreen, false, Font::kRequester, 0x03},
                                          Break{"AfterTheForm", "@300 Space @500 Esc +20 CtrlBreak",
-                                               true, closingScreen, true, Font::Rom, 0x03}),
+                                               true, closingScreen, true, Font::kRom, 0x03}),
                          [](const testing::TestParamInfo<Break>& info) { return info.param.name; });
 
 }  // namespace
