@@ -1,4 +1,4 @@
-#include "tests/form/request_text.h"
+#include "tests/requester/request_text.h"
 
 #include <stdexcept>
 

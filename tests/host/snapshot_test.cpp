@@ -7,7 +7,7 @@
 
 #include "host/session.h"
 #include "machine/emulated/rom_font.h"
-#include "tests/terminal/smoke/smoke.h"
+#include "tests/host/smoke/smoke.h"
 
 namespace {
 

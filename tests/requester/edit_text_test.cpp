@@ -6,8 +6,8 @@
 
 #include "requester/answers.h"
 #include "requester/edit_text.h"
-#include "tests/form/form_run.h"
-#include "tests/form/request_text.h"
+#include "tests/requester/form_run.h"
+#include "tests/requester/request_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/form/form_run.h"
+#include "tests/requester/form_run.h"
 
 #include "display/console.h"
 

@@ -10,7 +10,7 @@
 #include "host/session.h"
 #include "machine/emulated/pc.h"
 #include "machine/emulated/rom_font.h"
-#include "tests/palette/run_on_pc.h"
+#include "tests/display/run_on_pc.h"
 
 namespace {
 

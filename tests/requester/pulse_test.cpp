@@ -10,7 +10,7 @@
 #include "requester/edit_options.h"
 #include "requester/edit_text.h"
 #include "requester/pulse.h"
-#include "tests/form/form_run.h"
+#include "tests/requester/form_run.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "display/console.h"
 #include "host/session.h"
 #include "machine/machine.h"
-#include "tests/console/screen.h"
+#include "tests/display/screen.h"
 
 namespace console_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "display/vga.h"
 #include "host/session.h"
 #include "machine/emulated/pc.h"
-#include "tests/palette/run_on_pc.h"
+#include "tests/display/run_on_pc.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 //   q  ends with code 0          e  stops with an I/O error report (path not found, 3)
 //   d  sets DAC entry 4          a  aborts (a crash signal)
 //   Ctrl+Break stops with "^C", code 255
-#include "tests/terminal/smoke/smoke.h"
+#include "tests/host/smoke/smoke.h"
 
 #include <stdlib.h>
 

@@ -1,4 +1,4 @@
 #include "machine/machine.h"
-#include "tests/terminal/smoke/smoke.h"
+#include "tests/host/smoke/smoke.h"
 
 void ProgramEntry() { RunSmoke(); }

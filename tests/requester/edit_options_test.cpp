@@ -7,7 +7,7 @@
 
 #include "requester/answers.h"
 #include "requester/edit_options.h"
-#include "tests/form/form_run.h"
+#include "tests/requester/form_run.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "requester/request_art.h"
 #include "requester/request_file.h"
-#include "tests/form/form_run.h"
-#include "tests/form/request_text.h"
+#include "tests/requester/form_run.h"
+#include "tests/requester/request_text.h"
 
 namespace {
 
