@@ -38,8 +38,8 @@ int main() {
         emulated::Pc pc(std::make_unique<emulated::RealClock>(), directory);
         // All keys are typed at once: the buffer holds what the form has not taken yet. They go
         // to the handle field, which ignores what does not fit but still waits a step for each.
-        for (int i = 0; i + 1 < keys; ++i) pc.QueueKey(1, 0x2D78);  // "x"
-        pc.QueueKey(1, 0x011B);                                     // Esc
+        for (int i = 0; i + 1 < keys; ++i) pc.keyboard().Queue(1, 0x2D78);  // "x"
+        pc.keyboard().Queue(1, 0x011B);                                     // Esc
         pc.Run(TimedForm);
     }
     std::filesystem::remove_all(directory);

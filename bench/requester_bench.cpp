@@ -69,19 +69,7 @@ struct RealPc {
         pc.reset();
         std::filesystem::remove_all(directory);
     }
-    int Run(void (*entry)()) {
-        emulated::Pc* previous = emulated::Pc::Installed();
-        emulated::ZeroProgramData();
-        pc->Install();
-        int code = 0;
-        try {
-            entry();
-        } catch (const emulated::ProgramExit& exit) {
-            code = exit.code;
-        }
-        emulated::Pc::Uninstall(previous);
-        return code;
-    }
+    int Run(void (*entry)()) { return pc->Run(entry); }
 };
 
 void SessionOnTheVirtualClock(Figures& f) {
@@ -131,8 +119,8 @@ void FadeOnTheRealClock(Figures& f) {
 void IntroCpu(Figures& f) {
     RealPc real;
     emulated::Pc& pc = *real.pc;
-    pc.QueueKey(400, host::KeyCode("Space"));
-    pc.QueueKey(600, host::KeyCode("Esc"));
+    pc.keyboard().Queue(400, host::KeyCode("Space"));
+    pc.keyboard().Queue(600, host::KeyCode("Esc"));
     double cpu0 = 0, cpu1 = 0;
     Clock::time_point wall0, wall1;
     pc.At(emulated::VgaAdapter::RetraceStartOfFrame(200), [&] {

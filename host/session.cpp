@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,10 @@ constexpr uint64_t kKeyPollLimit = 10 * 60 * emulated::kTicksPerSecond;
 // No program waits an hour without a key; a wait that never ends does.
 constexpr uint64_t kIdleLimit = 60 * 60 * emulated::kTicksPerSecond;
 
+std::string Seconds(uint64_t ticks) {
+    return std::to_string(ticks / emulated::kTicksPerSecond) + " s";
+}
+
 std::string MakeDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "dalvek-pc-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a directory " + pattern);
@@ -27,8 +32,7 @@ std::string MakeDirectory() {
 
 Session::Session()
     : directory_(MakeDirectory()), pc_(std::make_unique<emulated::VirtualClock>(), directory_) {
-    pc_.FailWhenKeysRunOut(kKeyPollLimit);
-    pc_.SetIdleLimit(kIdleLimit);
+    pc_.SetWaitHook([this](emulated::Waiting waiting, uint64_t tick) { Watch(waiting, tick); });
 }
 
 Session::~Session() {
@@ -45,7 +49,7 @@ Session::~Session() {
 }
 
 void Session::SetKeys(std::vector<ScriptKey> keys) {
-    for (const ScriptKey& key : keys) pc_.QueueKey(key.frame, key.code, key.ctrlBreak);
+    for (const ScriptKey& key : keys) pc_.keyboard().Queue(key.frame, key.code, key.ctrlBreak);
 }
 
 void Session::SetKeys(const std::string& script) { SetKeys(ParseKeyScript(script)); }
@@ -54,7 +58,41 @@ void Session::AtFrame(uint64_t frame, std::function<void()> probe) {
     pc_.At(emulated::VgaAdapter::RetraceStartOfFrame(frame), std::move(probe));
 }
 
-int Session::Run(void (*entry)()) {
+void Session::Watch(emulated::Waiting waiting, uint64_t tick) {
+    using emulated::Waiting;
+    bool scriptSpent = pc_.keyboard().Queued() == 0;
+    switch (waiting) {
+    case Waiting::kClock:
+        if (tick > std::max(runStart_, pc_.keyboard().LastArrival()) + kIdleLimit) {
+            throw std::runtime_error("the program is still waiting at frame " +
+                                     std::to_string(Frame()) + ", " + Seconds(kIdleLimit) +
+                                     " after its last key came in");
+        }
+        return;
+    case Waiting::kKeyPoll:
+        if (!scriptSpent) {
+            starving_ = false;
+        } else if (!starving_) {
+            starving_ = true;
+            starvingSince_ = tick;
+        } else if (tick - starvingSince_ > kKeyPollLimit) {
+            throw std::runtime_error("the program polls for a key at frame " +
+                                     std::to_string(Frame()) + ", more than " +
+                                     Seconds(kKeyPollLimit) + " after the key script was spent");
+        }
+        return;
+    case Waiting::kKeyRead:
+        if (scriptSpent) {
+            throw std::runtime_error("the program waits for a key at frame " +
+                                     std::to_string(Frame()) + ", but the key script is spent");
+        }
+        return;
+    case Waiting::kNone: starving_ = false; return;
+    }
+}
+
+int Session::Run(const std::function<void()>& entry) {
+    runStart_ = pc_.Now();
     int code = pc_.Run(entry);
     // A probe whose frame never came checked nothing; its test must not pass for it.
     if (pc_.ProbesPending()) {

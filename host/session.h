@@ -33,19 +33,25 @@ class Session {
 
     // Zeroes the program data, installs the PC and runs entry to its end. Returns the exit code
     // (0 when entry returns). Throws std::runtime_error when the program waits for a key that
-    // the script can no longer give, or still waits an hour of emulated time after the last
-    // key came in, and when the program ends before the frame of a probe.
-    int Run(void (*entry)());
+    // the script can no longer give, or still waits an hour of emulated time after the run's
+    // start or the last key that came in, and when the program ends before the frame of a probe.
+    int Run(const std::function<void()>& entry);
 
-    const std::string& Output() const { return pc_.Output(); }
+    const std::string& Output() const { return pc_.files().Output(); }
     std::string Directory() const { return directory_; }
     // The contents of a file in the current directory; throws std::runtime_error when missing.
     std::string ReadFile(const std::string& name) const;
     uint64_t Frame() const { return pc_.Frame(); }
 
   private:
+    // The PC's wait hook: fails a wait that the key script can no longer end.
+    void Watch(emulated::Waiting waiting, uint64_t tick);
+
     std::string directory_;
     emulated::Pc pc_;
+    uint64_t runStart_ = 0;
+    bool starving_ = false;  // polling for a key since starvingSince_, with the script spent
+    uint64_t starvingSince_ = 0;
 };
 
 }  // namespace host

@@ -47,16 +47,16 @@ void TerminalFrontEnd::Start() {
 }
 
 void TerminalFrontEnd::HandleSignals() {
-    if (Terminal::TakeInterrupt()) pc_.PressCtrlBreak();
+    if (Terminal::TakeInterrupt()) pc_.keyboard().PressCtrlBreak();
     if (Terminal::TakeResize()) CheckSize();
 }
 
 void TerminalFrontEnd::Deliver() {
     for (const KeyEvent& key : keys_) {
         if (key.ctrlBreak) {
-            pc_.PressCtrlBreak();
+            pc_.keyboard().PressCtrlBreak();
         } else {
-            pc_.keyboard().Push(uint16_t(key.scan << 8 | key.character));
+            pc_.keyboard().buffer().Push(uint16_t(key.scan << 8 | key.character));
         }
     }
     keys_.clear();

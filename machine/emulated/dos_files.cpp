@@ -154,6 +154,11 @@ uint16_t DosFiles::Create(const char* name, uint16_t* handle) {
 }
 
 uint16_t DosFiles::Write(uint16_t handle, const uint8_t* data, uint16_t count, uint16_t* written) {
+    if (handle == 1 || handle == 2) {
+        for (uint16_t i = 0; i < count; ++i) WriteStandardOutput(data[i]);
+        *written = count;
+        return 0;
+    }
     *written = 0;
     int* slot = Slot(handle);
     if (!slot) return kInvalidHandle;
@@ -173,6 +178,11 @@ uint16_t DosFiles::Write(uint16_t handle, const uint8_t* data, uint16_t count, u
     }
     *written = done;
     return 0;
+}
+
+void DosFiles::WriteStandardOutput(uint8_t character) {
+    output_ += char(character);
+    console_.Teletype(character);
 }
 
 uint16_t DosFiles::Close(uint16_t handle) {

@@ -1,4 +1,5 @@
-// DOS file services (INT 21h create, write, close) over the host file system.
+// DOS file services (INT 21h create, write, close) over the host file system, and standard
+// output.
 //
 // The emulated drive is a host directory, which is also the current directory. Names are DOS
 // names: upper-cased, cut to eight characters and a three-character extension, "\" or "/"
@@ -10,6 +11,8 @@
 
 #include <string>
 #include <vector>
+
+#include "machine/emulated/video_bios.h"
 
 namespace emulated {
 
@@ -44,15 +47,20 @@ class DosFiles {
     static constexpr unsigned kHandles = 15;  // handles 5 to 19; 0 to 4 are the standard ones
     static constexpr uint16_t kFirstHandle = 5;
 
-    explicit DosFiles(std::string directory) : directory_(std::move(directory)) {}
+    // The console device shows standard output through the video BIOS.
+    DosFiles(std::string directory, VideoBios& console)
+        : directory_(std::move(directory)), console_(console) {}
     ~DosFiles();
     DosFiles(const DosFiles&) = delete;
     DosFiles& operator=(const DosFiles&) = delete;
 
-    // Each returns 0 or the DOS error number.
+    // Each returns 0 or the DOS error number. Handles 1 and 2 write to standard output.
     uint16_t Create(const char* name, uint16_t* handle);
     uint16_t Write(uint16_t handle, const uint8_t* data, uint16_t count, uint16_t* written);
     uint16_t Close(uint16_t handle);
+    // Standard output: kept in Output(), and shown on the screen as the console device does.
+    void WriteStandardOutput(uint8_t character);
+    const std::string& Output() const { return output_; }
 
     void AddFault(const FileFault& fault);
     // True once after a critical device error, with its code.
@@ -72,6 +80,8 @@ class DosFiles {
     int* Slot(uint16_t handle);
 
     std::string directory_;
+    VideoBios& console_;
+    std::string output_;
     int fds_[kHandles] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::vector<Pending> faults_;
     int deviceError_ = -1;

@@ -49,18 +49,18 @@ void LoadUserFont(uint8_t bytesPerGlyph, uint8_t block, uint16_t count, uint16_t
 }
 void LoadRomFont8x16(uint8_t block) { ThePc().bios().LoadRomFont8x16(block); }
 
-bool KeyAvailable() { return ThePc().KeyAvailable(); }
-uint16_t ReadKey() { return ThePc().ReadKey(); }
-void FlushKeys() { ThePc().FlushKeys(); }
+bool KeyAvailable() { return ThePc().keyboard().KeyAvailable(); }
+uint16_t ReadKey() { return ThePc().keyboard().ReadKey(); }
+void FlushKeys() { ThePc().keyboard().Flush(); }
 
 uint16_t CreateFile(const char* name, uint16_t* handle) {
     return ThePc().files().Create(name, handle);
 }
 uint16_t WriteFile(uint16_t handle, const uint8_t* data, uint16_t count, uint16_t* written) {
-    return ThePc().WriteFile(handle, data, count, written);
+    return ThePc().files().Write(handle, data, count, written);
 }
 uint16_t CloseFile(uint16_t handle) { return ThePc().files().Close(handle); }
-void WriteStandardOutput(uint8_t character) { ThePc().WriteStandardOutput(character); }
+void WriteStandardOutput(uint8_t character) { ThePc().files().WriteStandardOutput(character); }
 void Exit(uint8_t code) { ThePc().Exit(code); }
 
 void Wait(uint32_t microseconds) { ThePc().Wait(microseconds); }

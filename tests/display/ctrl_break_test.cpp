@@ -83,7 +83,7 @@ TEST_P(CtrlBreakTest, EmptiesTheKeyboardWritesCaretCAndExitsWith255) {
     EXPECT_EQ(AttributeAt(pc, 5, 3), 0x0E);
     EXPECT_EQ(AttributeAt(pc, 6, 3), 0x0E);
     EXPECT_EQ(Cursor(pc), (Position{1, 4})) << "CR LF after the ^C";
-    EXPECT_FALSE(pc.keyboard().Available()) << "keyboard emptied";
+    EXPECT_FALSE(pc.keyboard().buffer().Available()) << "keyboard emptied";
     EXPECT_FALSE(pc.InterruptsTaken());
     EXPECT_EQ(pc.InterruptRestores(), 1u);
     EXPECT_FALSE(pc.BreakPressed());

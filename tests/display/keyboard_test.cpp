@@ -34,11 +34,11 @@ TEST_P(ReadKeyTest, GivesTheCharacterOrZeroAndTheScanCode) {
     keyCase = &GetParam();
     host::Session session;
     uint64_t frame = host::kFirstKeyFrame;
-    for (uint16_t key : GetParam().keys) session.pc().QueueKey(frame++, key);
+    for (uint16_t key : GetParam().keys) session.pc().keyboard().Queue(frame++, key);
     ASSERT_EQ(session.Run(ReadExpectedCount), 0);
     std::vector<uint8_t> read(codesRead, codesRead + GetParam().expected.size());
     EXPECT_EQ(read, GetParam().expected);
-    EXPECT_FALSE(session.pc().keyboard().Available()) << "each key was taken";
+    EXPECT_FALSE(session.pc().keyboard().buffer().Available()) << "each key was taken";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -64,7 +64,7 @@ void WaitForARetraceThatNeverEnds() {
 TEST(Session, AWaitThatNeverEndsFailsAnHourAfterTheLastKey) {
     Session session;
     session.SetKeys("@100000 Esc");
-    session.pc().keyboard().Push(0x1C0D);  // before the run: not counted as coming in
+    session.pc().keyboard().buffer().Push(0x1C0D);  // before the run: not counted as coming in
     EXPECT_THROW(session.Run(WaitForARetraceThatNeverEnds), std::runtime_error);
     double hour = 3600.0 * emulated::kTicksPerSecond;
     EXPECT_NEAR(double(session.pc().Now()), 100000.0 * emulated::kTicksPerFrame + hour,

@@ -145,7 +145,7 @@ TEST(InfoScreen, KeyDuringACycleEndsItAfterItsSixthShade) {
 
 TEST(InfoScreen, KeyWaitingAtStartStillGivesOneWholeCycle) {
     host::Session session;
-    session.pc().keyboard().Push(0x2D78);
+    session.pc().keyboard().buffer().Push(0x2D78);
     std::vector<SloganCell> record;
     RecordSloganEveryMillisecond(session, kCycleTicks, record);
     EXPECT_EQ(session.Run(ProgramEntry), 0);
@@ -164,8 +164,8 @@ TEST(InfoScreen, KeyThatEndsTheProgramStaysInTheBuffer) {
         host::Session session;
         session.SetKeys(std::string("@100 ") + c.key);
         EXPECT_EQ(session.Run(ProgramEntry), 0);
-        EXPECT_EQ(session.pc().keyboard().Count(), 1u);
-        EXPECT_EQ(session.pc().keyboard().Peek(), c.code);
+        EXPECT_EQ(session.pc().keyboard().buffer().Count(), 1u);
+        EXPECT_EQ(session.pc().keyboard().buffer().Peek(), c.code);
     }
 }
 
@@ -204,7 +204,7 @@ TEST(InfoScreen, CtrlBreakStopsAtTheNextSloganWriteAndLeavesTheScreen) {
     EXPECT_EQ(vga.cursorStart, 0x20);
     EXPECT_EQ(vga.cursorRow, 17);
     EXPECT_EQ(vga.cursorColumn, 0);
-    EXPECT_EQ(session.pc().keyboard().Count(), 0u);
+    EXPECT_EQ(session.pc().keyboard().buffer().Count(), 0u);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_P(KeyStorm, HundredThousandKeysThroughTheForm) {
     }
     EXPECT_EQ(session.ReadFile("DALVEK.REQ"), RequestBytes(stored));
     // The storm went through the whole script: the form ended on its last key.
-    EXPECT_EQ(session.pc().QueuedKeys(), 0u);
+    EXPECT_EQ(session.pc().keyboard().Queued(), 0u);
     EXPECT_GE(session.Frame(), host::kKeySpacing * stormKeys);
 }
 

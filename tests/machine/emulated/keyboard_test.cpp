@@ -30,23 +30,23 @@ class PcKeys : public testing::Test {
 
 TEST_F(PcKeys, CtrlBreakEmptiesTheBufferAndStoresAZeroWord) {
     pc.TakeInterrupts();
-    pc.keyboard().Push(0x1E61);
-    pc.keyboard().Push(0x1C0D);
-    pc.PressCtrlBreak();
+    pc.keyboard().buffer().Push(0x1E61);
+    pc.keyboard().buffer().Push(0x1C0D);
+    pc.keyboard().PressCtrlBreak();
     EXPECT_TRUE(pc.BreakPressed());
-    EXPECT_TRUE(pc.KeyAvailable());
-    EXPECT_EQ(pc.ReadKey(), 0x0000);
-    EXPECT_FALSE(pc.keyboard().Available());
+    EXPECT_TRUE(pc.keyboard().KeyAvailable());
+    EXPECT_EQ(pc.keyboard().ReadKey(), 0x0000);
+    EXPECT_FALSE(pc.keyboard().buffer().Available());
     pc.ClearBreak();
     EXPECT_FALSE(pc.BreakPressed());
 }
 
 TEST_F(PcKeys, CtrlBreakSetsTheFlagOnlyWhileTheHandlerIsIn) {
-    pc.PressCtrlBreak();
+    pc.keyboard().PressCtrlBreak();
     EXPECT_FALSE(pc.BreakPressed());
     pc.TakeInterrupts();
     pc.RestoreInterrupts();
-    pc.PressCtrlBreak();
+    pc.keyboard().PressCtrlBreak();
     EXPECT_FALSE(pc.BreakPressed());
     EXPECT_EQ(pc.InterruptTakes(), 1u);
     EXPECT_EQ(pc.InterruptRestores(), 1u);
@@ -54,58 +54,58 @@ TEST_F(PcKeys, CtrlBreakSetsTheFlagOnlyWhileTheHandlerIsIn) {
 }
 
 TEST_F(PcKeys, AQueuedKeyArrivesAtTheStartOfItsFrame) {
-    pc.QueueKey(10, 0x1E61);
+    pc.keyboard().Queue(10, 0x1E61);
     pc.AdvanceTo(10 * kTicksPerFrame - 1);
-    EXPECT_FALSE(pc.KeyAvailable());
+    EXPECT_FALSE(pc.keyboard().KeyAvailable());
     pc.AdvanceTo(10 * kTicksPerFrame);
-    EXPECT_TRUE(pc.KeyAvailable());
+    EXPECT_TRUE(pc.keyboard().KeyAvailable());
 }
 
 TEST_F(PcKeys, RepeatedPollsMoveFrameByFrameUntilTheKey) {
-    pc.QueueKey(3, 0x011B);
+    pc.keyboard().Queue(3, 0x011B);
     // Two polls see the present; the third at the same time moves to the next frame.
-    EXPECT_FALSE(pc.KeyAvailable());
-    EXPECT_FALSE(pc.KeyAvailable());
+    EXPECT_FALSE(pc.keyboard().KeyAvailable());
+    EXPECT_FALSE(pc.keyboard().KeyAvailable());
     EXPECT_EQ(pc.Now(), 0u);
     int polls = 2;
-    while (!pc.KeyAvailable()) ++polls;
+    while (!pc.keyboard().KeyAvailable()) ++polls;
     EXPECT_EQ(pc.Now(), 3 * kTicksPerFrame);
     EXPECT_LE(polls, 2 + 3 * 2);
 }
 
 TEST_F(PcKeys, ReadKeyWaitsForTheNextQueuedKey) {
-    pc.QueueKey(7, 0x3B00);
-    pc.QueueKey(5, 0x1C0D);  // queued out of order: kept in frame order
-    EXPECT_EQ(pc.ReadKey(), 0x1C0D);
+    pc.keyboard().Queue(7, 0x3B00);
+    pc.keyboard().Queue(5, 0x1C0D);  // queued out of order: kept in frame order
+    EXPECT_EQ(pc.keyboard().ReadKey(), 0x1C0D);
     EXPECT_EQ(pc.Frame(), 5u);
-    EXPECT_EQ(pc.ReadKey(), 0x3B00);
+    EXPECT_EQ(pc.keyboard().ReadKey(), 0x3B00);
     EXPECT_EQ(pc.Frame(), 7u);
 }
 
 TEST_F(PcKeys, AFullBufferHoldsKeysBackSoNoneIsLost) {
-    for (uint16_t k = 1; k <= 40; ++k) pc.QueueKey(1, k);
+    for (uint16_t k = 1; k <= 40; ++k) pc.keyboard().Queue(1, k);
     pc.Wait(1000000);
-    EXPECT_TRUE(pc.keyboard().Full());
-    for (uint16_t k = 1; k <= 40; ++k) EXPECT_EQ(pc.ReadKey(), k);
-    EXPECT_EQ(pc.QueuedKeys(), 0u);
+    EXPECT_TRUE(pc.keyboard().buffer().Full());
+    for (uint16_t k = 1; k <= 40; ++k) EXPECT_EQ(pc.keyboard().ReadKey(), k);
+    EXPECT_EQ(pc.keyboard().Queued(), 0u);
 }
 
 TEST_F(PcKeys, FlushEmptiesTheBufferAndLetsHeldKeysIn) {
-    for (uint16_t k = 1; k <= 20; ++k) pc.QueueKey(1, k);
+    for (uint16_t k = 1; k <= 20; ++k) pc.keyboard().Queue(1, k);
     pc.AdvanceTo(2 * kTicksPerFrame);
-    pc.FlushKeys();
-    EXPECT_EQ(pc.keyboard().Count(), 5u);
-    EXPECT_EQ(pc.ReadKey(), 16);
+    pc.keyboard().Flush();
+    EXPECT_EQ(pc.keyboard().buffer().Count(), 5u);
+    EXPECT_EQ(pc.keyboard().ReadKey(), 16);
 }
 
 TEST_F(PcKeys, AQueuedCtrlBreakArrivesAtItsFrame) {
     pc.TakeInterrupts();
-    pc.QueueKey(1, 0x1E61);
-    pc.QueueKey(2, 0, true);
+    pc.keyboard().Queue(1, 0x1E61);
+    pc.keyboard().Queue(2, 0, true);
     pc.AdvanceTo(2 * kTicksPerFrame);
     EXPECT_TRUE(pc.BreakPressed());
-    EXPECT_EQ(pc.keyboard().Count(), 1u);
-    EXPECT_EQ(pc.ReadKey(), 0x0000);
+    EXPECT_EQ(pc.keyboard().buffer().Count(), 1u);
+    EXPECT_EQ(pc.keyboard().ReadKey(), 0x0000);
 }
 
 struct TranslationCase {
@@ -118,15 +118,15 @@ class KeyTranslation : public testing::TestWithParam<TranslationCase> {};
 
 TEST_P(KeyTranslation, FunctionZeroGivesKeysOfThe84KeyKeyboard) {
     Pc pc(std::make_unique<VirtualClock>(), "/nonexistent");
-    pc.keyboard().Push(GetParam().buffered);
-    pc.keyboard().Push(0x011B);
+    pc.keyboard().buffer().Push(GetParam().buffered);
+    pc.keyboard().buffer().Push(0x011B);
     if (GetParam().given == 0xFFFF) {
-        EXPECT_TRUE(pc.KeyAvailable());  // the dropped key is gone, Esc is waiting
-        EXPECT_EQ(pc.keyboard().Count(), 1u);
+        EXPECT_TRUE(pc.keyboard().KeyAvailable());  // the dropped key is gone, Esc is waiting
+        EXPECT_EQ(pc.keyboard().buffer().Count(), 1u);
     } else {
-        EXPECT_EQ(pc.ReadKey(), GetParam().given);
+        EXPECT_EQ(pc.keyboard().ReadKey(), GetParam().given);
     }
-    EXPECT_EQ(pc.ReadKey(), 0x011B);
+    EXPECT_EQ(pc.keyboard().ReadKey(), 0x011B);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,9 +145,9 @@ TEST_F(PcKeys, ReadKeyWithoutAScriptKeepsWaitingForOtherInput) {
     // The terminal's keys come from the frame listener side; a key read just waits for them.
     int frames = 0;
     pc.SetFrameListener([&](uint64_t) {
-        if (++frames == 30) pc.keyboard().Push(0x2C7A);
+        if (++frames == 30) pc.keyboard().buffer().Push(0x2C7A);
     });
-    EXPECT_EQ(pc.ReadKey(), 0x2C7A);
+    EXPECT_EQ(pc.keyboard().ReadKey(), 0x2C7A);
     EXPECT_EQ(pc.Frame(), 30u);
 }
 
