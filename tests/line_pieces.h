@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+namespace support {
+
 struct LinePiece {
     uint8_t code;
     int up, down, left, right;
@@ -22,3 +24,5 @@ constexpr LinePiece kLinePieces[] = {
     {0xD3, 2, 0, 0, 1}, {0xD4, 1, 0, 0, 2}, {0xD5, 0, 1, 0, 2}, {0xD6, 0, 2, 0, 1},
     {0xD7, 2, 2, 1, 1}, {0xD8, 1, 1, 2, 2}, {0xD9, 1, 0, 1, 0}, {0xDA, 0, 1, 0, 1},
 };
+
+}  // namespace support

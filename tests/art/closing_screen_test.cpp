@@ -5,12 +5,12 @@
 #include <string>
 
 #include "requester/assets/assets.h"
-#include "tests/art/cells.h"
+#include "tests/support.h"
 
 namespace {
 
-using art::CellAt;
-using art::TextAt;
+using support::CellAt;
+using support::TextAt;
 
 struct Text {
     int row, column;
@@ -88,7 +88,7 @@ TEST(ClosingScreen, CreditRowsNameHandleDotsAndGroup) {
 TEST(ClosingScreen, RemarkIsThirtyThreeDarkGreyCharactersInMixedCapitals) {
     bool upper = false, lower = false;
     for (int column = 47; column <= 79; ++column) {
-        const art::Cell cell = CellAt(closingScreen, column, 11);
+        const support::Cell cell = CellAt(closingScreen, column, 11);
         EXPECT_EQ(cell.attribute, 0x08) << column;
         upper |= cell.code >= 'A' && cell.code <= 'Z';
         lower |= cell.code >= 'a' && cell.code <= 'z';
@@ -103,7 +103,7 @@ TEST(ClosingScreen, ArrowIsDarkGreyBoxDrawingWithAHead) {
     std::set<int> used;
     for (int row = 8; row <= 10; ++row) {
         for (int column = 49; column <= 56; ++column) {
-            const art::Cell cell = CellAt(closingScreen, column, row);
+            const support::Cell cell = CellAt(closingScreen, column, row);
             if (cell.code == ' ') continue;
             EXPECT_TRUE(pieces.count(cell.code)) << column << "," << row;
             EXPECT_EQ(cell.attribute, 0x08) << column << "," << row;
@@ -118,7 +118,7 @@ TEST(ClosingScreen, FrameAndEmblemAreBlocksInTheirColours) {
     std::set<int> frameColours, emblemColours;
     for (int row = 1; row <= 9; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            const art::Cell cell = CellAt(closingScreen, column, row);
+            const support::Cell cell = CellAt(closingScreen, column, row);
             if (!blocks.count(cell.code)) continue;
             if (column >= 57 && column <= 78) {
                 emblemColours.insert(cell.Foreground());

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "requester/assets/assets.h"
-#include "tests/art/cells.h"
 #include "tests/line_pieces.h"
 
 namespace {
@@ -36,10 +35,17 @@ TEST(RequesterFont, WidgetAndFrameGlyphsAreExact) {
     }
 }
 
+bool GlyphIsBlank(uint8_t code) {
+    for (int k = 0; k < 16; ++k) {
+        if (requesterFont[16 * code + k] != 0) return false;
+    }
+    return true;
+}
+
 TEST(RequesterFont, OnlyTheBlankCodesAreBlank) {
     for (int code = 0; code < 256; ++code) {
         const bool blank = code == 0 || code == 32 || code == 255;
-        EXPECT_EQ(art::GlyphIsBlank(static_cast<uint8_t>(code)), blank) << "glyph " << code;
+        EXPECT_EQ(GlyphIsBlank(static_cast<uint8_t>(code)), blank) << "glyph " << code;
     }
 }
 
@@ -68,7 +74,7 @@ std::vector<int> Crossings(int weight) {
 }
 
 TEST(RequesterFont, BoxDrawingPiecesJoinAtTheCellEdges) {
-    for (const LinePiece& piece : kLinePieces) {
+    for (const support::LinePiece& piece : support::kLinePieces) {
         for (int offset = -1; offset <= 1; ++offset) {
             const auto expected = [&](int weight) {
                 for (int o : Crossings(weight))

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "display/console.h"
 #include "host/session.h"
 #include "requester/assets/assets.h"
 #include "requester/edit_text.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -29,32 +29,12 @@ const FieldPlace kFields[] = {
     {"info 8", false, 37, 23, 77, 241},
 };
 
-const FieldPlace* currentField;
-CountedString value;
-std::vector<uint8_t> screenWhenFull;
-std::vector<uint8_t> screenWhenErased;
-
-std::vector<uint8_t> Screen() {
-    const uint8_t* memory = emulated::Pc::Installed()->vga().TextMemory();
-    return std::vector<uint8_t>(memory, memory + 4000);
-}
-
-void Edit() {
-    const FieldPlace& f = *currentField;
+void Edit(const FieldPlace& f, CountedString& value) {
     if (f.digits) {
         EditDigits(value, f.column, f.row, f.endColumn, f.fill);
     } else {
         EditText(value, f.column, f.row, f.endColumn, f.fill);
     }
-}
-
-void FillThenErase() {
-    StartConsole();
-    memcpy(emulated::Pc::Installed()->vga().TextMemory(), formScreen, sizeof formScreen);
-    Edit();  // typed past its end, left with Enter
-    screenWhenFull = Screen();
-    Edit();  // erased with Backspace, left with Esc
-    screenWhenErased = Screen();
 }
 
 TEST(FormFieldsOnThePc, FullFieldKeepsItsCapAndErasingRestoresTheImage) {
@@ -67,9 +47,16 @@ TEST(FormFieldsOnThePc, FullFieldKeepsItsCapAndErasingRestoresTheImage) {
         keys += " Esc";
         host::Session session;
         session.SetKeys(keys);
-        currentField = &field;
-        value.length = 0;
-        ASSERT_EQ(session.Run(FillThenErase), 0);
+        CountedString value{};
+        std::vector<uint8_t> screenWhenFull, screenWhenErased;
+        const auto fillThenErase = [&] {
+            memcpy(support::RunningPc().vga().TextMemory(), formScreen, sizeof formScreen);
+            Edit(field, value);  // typed past its end, left with Enter
+            screenWhenFull = support::ScreenImage(support::RunningPc());
+            Edit(field, value);  // erased with Backspace, left with Esc
+            screenWhenErased = support::ScreenImage(support::RunningPc());
+        };
+        ASSERT_EQ(support::RunProgram(session, fillThenErase), 0);
 
         const auto cell = [&](int column) { return 160 * (field.row - 1) + 2 * (column - 1); };
         EXPECT_EQ(value.length, 0);

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "requester/assets/assets.h"
-#include "tests/art/cells.h"
+#include "tests/support.h"
 
 namespace {
 
-using art::CellAt;
-using art::TextAt;
+using support::CellAt;
+using support::TextAt;
 
 struct Label {
     int row, column;
@@ -75,7 +75,7 @@ TEST(FormScreen, ThirdItemFieldIsElevenDotsWithABlankAfter) {
         EXPECT_EQ(CellAt(formScreen, c, 22).code, '.');
         EXPECT_EQ(CellAt(formScreen, c, 22).attribute, 0x08);
     }
-    EXPECT_TRUE(art::IsBlankCode(CellAt(formScreen, 29, 22).code));
+    EXPECT_TRUE(support::IsBlankCode(CellAt(formScreen, 29, 22).code));
 }
 
 TEST(FormScreen, TickBoxesAreEmptyBetweenTheirCaps) {
@@ -83,7 +83,7 @@ TEST(FormScreen, TickBoxesAreEmptyBetweenTheirCaps) {
         for (int row : kTickRows) {
             EXPECT_EQ(CellAt(formScreen, column - 1, row).code, 240) << column << "," << row;
             EXPECT_EQ(CellAt(formScreen, column - 1, row).attribute, 0x08);
-            EXPECT_TRUE(art::IsBlankCode(CellAt(formScreen, column, row).code))
+            EXPECT_TRUE(support::IsBlankCode(CellAt(formScreen, column, row).code))
                 << column << "," << row;
             EXPECT_EQ(CellAt(formScreen, column, row).Background(), 0);
             EXPECT_EQ(CellAt(formScreen, column + 1, row).code, 242) << column << "," << row;
@@ -115,7 +115,7 @@ TEST(FormScreen, BelowTheLogoOnlyTheFormIsDrawn) {
     for (int row = 14; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
             if (known.count({column, row}) || InLogo(column, row)) continue;
-            EXPECT_FALSE(art::ShowsSomething(CellAt(formScreen, column, row)))
+            EXPECT_FALSE(support::ShowsSomething(CellAt(formScreen, column, row)))
                 << column << "," << row;
         }
     }
@@ -127,7 +127,7 @@ TEST(FormScreen, BreathingAndLabelColoursAreOnlyWhereTheyBelong) {
     int logoCellsBelowRow13 = 0;
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            const art::Cell cell = CellAt(formScreen, column, row);
+            const support::Cell cell = CellAt(formScreen, column, row);
             EXPECT_EQ(cell.attribute & 0x80, 0) << column << "," << row;
             const bool title = row == 1 && column >= 5 && column <= 16;
             EXPECT_EQ(cell.Foreground() == 4 || cell.Background() == 4, title)
@@ -138,12 +138,12 @@ TEST(FormScreen, BreathingAndLabelColoursAreOnlyWhereTheyBelong) {
             }
             const bool signature = row == 12 && column >= 72 && column <= 74;
             if (!InLogo(column, row) || known.count({column, row}) || signature ||
-                !art::ShowsSomething(cell))
+                !support::ShowsSomething(cell))
                 continue;
             ++logoCells;
             if (row >= 14) ++logoCellsBelowRow13;
             EXPECT_TRUE(std::set<int>({0, 1, 7}).count(cell.Background())) << column << "," << row;
-            if (!art::IsBlankCode(cell.code)) {
+            if (!support::IsBlankCode(cell.code)) {
                 EXPECT_TRUE(std::set<int>({1, 7, 8, 9, 15}).count(cell.Foreground()))
                     << column << "," << row;
             }
@@ -155,7 +155,7 @@ TEST(FormScreen, BreathingAndLabelColoursAreOnlyWhereTheyBelong) {
 
 TEST(FormScreen, ArtistSignatureIsThreeDarkGreyCharacters) {
     for (int c = 72; c <= 74; ++c) {
-        EXPECT_FALSE(art::IsBlankCode(CellAt(formScreen, c, 12).code));
+        EXPECT_FALSE(support::IsBlankCode(CellAt(formScreen, c, 12).code));
         EXPECT_EQ(CellAt(formScreen, c, 12).attribute, 0x08);
     }
 }

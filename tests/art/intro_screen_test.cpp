@@ -4,21 +4,21 @@
 #include <set>
 
 #include "requester/assets/assets.h"
-#include "tests/art/cells.h"
+#include "tests/support.h"
 
 namespace {
 
-using art::CellAt;
+using support::CellAt;
 
 TEST(IntroScreen, TitleRowHoldsFourteenBreathingLettersSixColumnsApart) {
     const char title[] = "dALVEK^ReQUeST";
     for (int column = 1; column <= 80; ++column) {
-        const art::Cell cell = CellAt(introScreen, column, 23);
+        const support::Cell cell = CellAt(introScreen, column, 23);
         if ((column - 1) % 6 == 0) {
             EXPECT_EQ(cell.code, static_cast<uint8_t>(title[(column - 1) / 6])) << column;
             EXPECT_EQ(cell.attribute, 0x04) << column;
         } else {
-            EXPECT_FALSE(art::ShowsSomething(cell)) << column;
+            EXPECT_FALSE(support::ShowsSomething(cell)) << column;
         }
     }
 }
@@ -26,7 +26,7 @@ TEST(IntroScreen, TitleRowHoldsFourteenBreathingLettersSixColumnsApart) {
 TEST(IntroScreen, ColourFourIsOnlyInTheTitle) {
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            const art::Cell cell = CellAt(introScreen, column, row);
+            const support::Cell cell = CellAt(introScreen, column, row);
             EXPECT_EQ(cell.attribute & 0x80, 0) << column << "," << row;
             const bool titleLetter = row == 23 && (column - 1) % 6 == 0;
             EXPECT_EQ(cell.Foreground() == 4 || cell.Background() == 4, titleLetter)
@@ -38,7 +38,7 @@ TEST(IntroScreen, ColourFourIsOnlyInTheTitle) {
 TEST(IntroScreen, RowsAroundTheTitleShowNothing) {
     for (int row : {1, 20, 21, 22, 24, 25})
         for (int column = 1; column <= 80; ++column)
-            EXPECT_FALSE(art::ShowsSomething(CellAt(introScreen, column, row)))
+            EXPECT_FALSE(support::ShowsSomething(CellAt(introScreen, column, row)))
                 << column << "," << row;
 }
 
@@ -51,15 +51,15 @@ TEST(IntroScreen, PictureIsBlocksAndShadesInItsOwnPalette) {
     for (int row = 2; row <= 19; ++row) {
         for (int column = 1; column <= 80; ++column) {
             if (row == 16 && column >= 42 && column <= 50) continue;
-            const art::Cell cell = CellAt(introScreen, column, row);
-            if (!art::ShowsSomething(cell)) continue;
+            const support::Cell cell = CellAt(introScreen, column, row);
+            if (!support::ShowsSomething(cell)) continue;
             ++drawn;
             EXPECT_TRUE(codes.count(cell.code)) << column << "," << row;
             EXPECT_TRUE(backgrounds.count(cell.Background())) << column << "," << row;
-            if (!art::IsBlankCode(cell.code)) {
+            if (!support::IsBlankCode(cell.code)) {
                 EXPECT_TRUE(foregrounds.count(cell.Foreground())) << column << "," << row;
             }
-            magentaForeground |= !art::IsBlankCode(cell.code) && cell.Foreground() == 5;
+            magentaForeground |= !support::IsBlankCode(cell.code) && cell.Foreground() == 5;
             magentaBackground |= cell.Background() == 5;
         }
     }
@@ -71,9 +71,9 @@ TEST(IntroScreen, PictureIsBlocksAndShadesInItsOwnPalette) {
 TEST(IntroScreen, SignatureIsDarkGrey) {
     int letters = 0;
     for (int column = 42; column <= 50; ++column) {
-        const art::Cell cell = CellAt(introScreen, column, 16);
+        const support::Cell cell = CellAt(introScreen, column, 16);
         EXPECT_EQ(cell.attribute, 0x08) << column;
-        letters += !art::IsBlankCode(cell.code);
+        letters += !support::IsBlankCode(cell.code);
     }
     EXPECT_GE(letters, 3);
 }

@@ -6,10 +6,11 @@
 #include "display/console.h"
 #include "host/session.h"
 #include "machine/machine.h"
-#include "tests/display/screen.h"
+#include "tests/support.h"
 
-namespace console_test {
 namespace {
+
+using namespace support;
 
 // Ctrl+Break comes at frame 10, two letters after it at 14 and 18; a wait of one second lets
 // them all arrive.
@@ -80,8 +81,8 @@ TEST_P(CtrlBreakTest, EmptiesTheKeyboardWritesCaretCAndExitsWith255) {
     ASSERT_EQ(session.Run(GetParam().entry), 255);
     emulated::Pc& pc = session.pc();
     EXPECT_EQ(RowText(pc, 3).substr(0, 8), "    ^C  ");
-    EXPECT_EQ(AttributeAt(pc, 5, 3), 0x0E);
-    EXPECT_EQ(AttributeAt(pc, 6, 3), 0x0E);
+    EXPECT_EQ(CellAt(pc, 5, 3).attribute, 0x0E);
+    EXPECT_EQ(CellAt(pc, 6, 3).attribute, 0x0E);
     EXPECT_EQ(Cursor(pc), (Position{1, 4})) << "CR LF after the ^C";
     EXPECT_FALSE(pc.keyboard().buffer().Available()) << "keyboard emptied";
     EXPECT_FALSE(pc.InterruptsTaken());
@@ -130,8 +131,8 @@ TEST(CtrlBreak, CaretCFollowsTheControlCodeRulesOnRow25) {
     ASSERT_EQ(session.Run(BreakOnRow25), 255);
     emulated::Pc& pc = session.pc();
     // ^ in column 79, C in column 80 wraps and scrolls, CR, then LF scrolls once more.
-    EXPECT_EQ(CharAt(pc, 79, 23), '^');
-    EXPECT_EQ(CharAt(pc, 80, 23), 'C');
+    EXPECT_EQ(CellAt(pc, 79, 23).code, '^');
+    EXPECT_EQ(CellAt(pc, 80, 23).code, 'C');
     EXPECT_EQ(RowText(pc, 24), std::string(80, ' '));
     EXPECT_EQ(Cursor(pc), (Position{1, 25}));
 }
@@ -161,8 +162,7 @@ TEST(CtrlBreak, CursorColoursClearAndDelayLeaveItForLater) {
     EXPECT_TRUE(waitingWithBreak);
     EXPECT_EQ(ranOn, 1);
     EXPECT_EQ(RowText(session.pc(), 10).substr(18, 4), " ^C ");
-    EXPECT_EQ(AttributeAt(session.pc(), 20, 10), 0x12);
+    EXPECT_EQ(CellAt(session.pc(), 20, 10).attribute, 0x12);
 }
 
 }  // namespace
-}  // namespace console_test

@@ -6,10 +6,11 @@
 #include "display/console.h"
 #include "host/session.h"
 #include "machine/machine.h"
-#include "tests/display/screen.h"
+#include "tests/support.h"
 
-namespace console_test {
 namespace {
+
+using namespace support;
 
 struct MoveCase {
     int column, row;
@@ -20,14 +21,13 @@ void PrintTo(const MoveCase& c, std::ostream* out) {
     *out << "MoveCursor(" << c.column << ", " << c.row << ")";
 }
 
-const MoveCase* moveCase;
 PROGRAM_DATA uint8_t reportedColumn;
 PROGRAM_DATA uint8_t reportedRow;
 
-void MoveFromTenFive() {
+void MoveFromTenFive(const MoveCase& c) {
     StartConsole();
     MoveCursor(10, 5);
-    MoveCursor(uint8_t(moveCase->column), uint8_t(moveCase->row));
+    MoveCursor(uint8_t(c.column), uint8_t(c.row));
     reportedColumn = CursorColumn();
     reportedRow = CursorRow();
     EndProgram(0);
@@ -36,9 +36,8 @@ void MoveFromTenFive() {
 class MoveCursorTest : public testing::TestWithParam<MoveCase> {};
 
 TEST_P(MoveCursorTest, MovesInsideTheScreenAndIgnoresTheRest) {
-    moveCase = &GetParam();
     host::Session session;
-    ASSERT_EQ(session.Run(MoveFromTenFive), 0);
+    ASSERT_EQ(session.Run([this] { MoveFromTenFive(GetParam()); }), 0);
     EXPECT_EQ(Cursor(session.pc()), GetParam().expected) << "hardware cursor";
     EXPECT_EQ((Position{reportedColumn, reportedRow}), GetParam().expected) << "CursorColumn/Row";
 }
@@ -70,11 +69,9 @@ void PrintTo(const ColourCase& c, std::ostream* out) {
     }
 }
 
-const ColourCase* colourCase;
-
-void SetColoursAndWrite() {
+void SetColoursAndWrite(const ColourCase& c) {
     StartConsole();
-    for (const ColourCall& call : colourCase->calls) {
+    for (const ColourCall& call : c.calls) {
         if (call.which == 'f')
             SetTextColor(call.value);
         else
@@ -87,12 +84,11 @@ void SetColoursAndWrite() {
 class ColourTest : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(ColourTest, GivesTheAttributeThatPutCharWrites) {
-    colourCase = &GetParam();
     host::Session session;
     SetCell(session.pc(), 1, 1, ' ', GetParam().starting);
-    ASSERT_EQ(session.Run(SetColoursAndWrite), 0);
-    EXPECT_EQ(CharAt(session.pc(), 1, 1), 'x');
-    EXPECT_EQ(int(AttributeAt(session.pc(), 1, 1)), int(GetParam().expected));
+    ASSERT_EQ(session.Run([this] { SetColoursAndWrite(GetParam()); }), 0);
+    EXPECT_EQ(CellAt(session.pc(), 1, 1).code, 'x');
+    EXPECT_EQ(int(CellAt(session.pc(), 1, 1).attribute), int(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,4 +103,3 @@ INSTANTIATE_TEST_SUITE_P(
                     ColourCase{0x2E, {{'b', 4}, {'f', 1}}, 0x41}));
 
 }  // namespace
-}  // namespace console_test

@@ -9,13 +9,11 @@
 #include "display/vga.h"
 #include "host/session.h"
 #include "machine/emulated/pc.h"
-#include "tests/display/run_on_pc.h"
 
 namespace {
 
 using emulated::Rgb;
 using emulated::VgaAdapter;
-using testing_pc::RunOn;
 
 // A palette with every entry different and every component used, entry 0 included.
 Rgb Varied(int entry) {
@@ -100,7 +98,7 @@ TEST_P(Pacing, OneStepAtTheStartOfEachRetrace) {
     host::Session s;
     LoadDac(s, Varied);
     uint64_t startFrame = 0;
-    RunOn(s, [&] {
+    s.Run([&] {
         SavePalette();
         // Into the middle of frame 3's retrace, or just before it.
         s.pc().AdvanceTo(VgaAdapter::RetraceStartOfFrame(3) + (c.startInRetrace ? 10 : -10));
@@ -137,7 +135,7 @@ TEST(SavePalette, CopiesTheDacAsReadWithoutWaitingOrWriting) {
     s.pc().vga().Out(0x3C8, 200);  // values of 150, 191 and 200 keep their low six bits
     for (uint8_t v : {150, 191, 200}) s.pc().vga().Out(0x3C9, v);
     uint64_t before = 0;
-    RunOn(s, [&] {
+    s.Run([&] {
         before = s.pc().Now();
         s.pc().LogPorts(true);
         SavePalette();
@@ -158,7 +156,7 @@ TEST(FadeOut, LowersEachComponentByOneAStepAndLeavesEntryZero) {
     LoadDac(s, Varied);
     s.pc().vga().SetDac(0, Rgb{40, 41, 42});
     s.pc().vga().SetDac(9, Rgb{63, 10, 0});
-    RunOn(s, [&] {
+    s.Run([&] {
         s.pc().LogPorts(true);
         FadeOut();
     });
@@ -176,7 +174,7 @@ TEST(FadeOut, LowersEachComponentByOneAStepAndLeavesEntryZero) {
 TEST(FadeOut, OnABlackDacChangesNothingAndStillTakesSixtyFourRetraces) {
     host::Session s;
     LoadDac(s, [](int) { return Rgb{0, 0, 0}; });
-    RunOn(s, [&] {
+    s.Run([&] {
         s.pc().LogPorts(true);
         FadeOut();
     });
@@ -220,7 +218,7 @@ TEST_P(Results, LeaveTheDacAsExpected) {
     const ResultCase& c = GetParam();
     host::Session s;
     LoadDac(s, c.saved);
-    RunOn(s, [&] {
+    s.Run([&] {
         SavePalette();
         for (int e = 0; e < 256; ++e) {
             Rgb start = c.start(e);
@@ -266,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FadeOut, StartsFromTheCurrentValueNotTheSavedOne) {
     host::Session s;
     LoadDac(s, Black);
-    RunOn(s, [&] {
+    s.Run([&] {
         SavePalette();
         SetDacEntry(4, 191, 191, 191);
         s.pc().LogPorts(true);

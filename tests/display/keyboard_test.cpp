@@ -8,7 +8,6 @@
 #include "host/session.h"
 #include "machine/machine.h"
 
-namespace console_test {
 namespace {
 
 struct KeyCase {
@@ -19,23 +18,21 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
-const KeyCase* keyCase;
 PROGRAM_DATA uint8_t codesRead[8];
 
-void ReadExpectedCount() {
+void ReadExpectedCount(const KeyCase& c) {
     StartConsole();
-    for (size_t i = 0; i < keyCase->expected.size(); ++i) codesRead[i] = ReadKey();
+    for (size_t i = 0; i < c.expected.size(); ++i) codesRead[i] = ReadKey();
     EndProgram(0);
 }
 
 class ReadKeyTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(ReadKeyTest, GivesTheCharacterOrZeroAndTheScanCode) {
-    keyCase = &GetParam();
     host::Session session;
     uint64_t frame = host::kFirstKeyFrame;
     for (uint16_t key : GetParam().keys) session.pc().keyboard().Queue(frame++, key);
-    ASSERT_EQ(session.Run(ReadExpectedCount), 0);
+    ASSERT_EQ(session.Run([this] { ReadExpectedCount(GetParam()); }), 0);
     std::vector<uint8_t> read(codesRead, codesRead + GetParam().expected.size());
     EXPECT_EQ(read, GetParam().expected);
     EXPECT_FALSE(session.pc().keyboard().buffer().Available()) << "each key was taken";
@@ -131,4 +128,3 @@ TEST(ReadKey, WaitsForTheKey) {
 }
 
 }  // namespace
-}  // namespace console_test

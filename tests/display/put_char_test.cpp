@@ -6,10 +6,11 @@
 
 #include "display/console.h"
 #include "host/session.h"
-#include "tests/display/screen.h"
+#include "tests/support.h"
 
-namespace console_test {
 namespace {
+
+using namespace support;
 
 const uint8_t kAttribute = 0x1E;  // yellow on blue, set before each write
 
@@ -24,14 +25,12 @@ struct PutCase {
 
 void PrintTo(const PutCase& c, std::ostream* out) { *out << c.name; }
 
-const PutCase* putCase;
-
-void PutOneCharacter() {
+void PutOneCharacter(const PutCase& c) {
     StartConsole();
     SetTextColor(kAttribute & 0x0F);
     SetTextBackground(kAttribute >> 4);
-    MoveCursor(uint8_t(putCase->start.column), uint8_t(putCase->start.row));
-    PutChar(putCase->character);
+    MoveCursor(uint8_t(c.start.column), uint8_t(c.start.row));
+    PutChar(c.character);
     EndProgram(0);
 }
 
@@ -39,20 +38,19 @@ class PutCharTest : public testing::TestWithParam<PutCase> {};
 
 TEST_P(PutCharTest, WritesOrMovesAsTheCodeSays) {
     const PutCase& c = GetParam();
-    putCase = &c;
     host::Session session;
     FillRowsWithLetters(session.pc());
-    ASSERT_EQ(session.Run(PutOneCharacter), 0);
+    ASSERT_EQ(session.Run([&c] { PutOneCharacter(c); }), 0);
     emulated::Pc& pc = session.pc();
     EXPECT_EQ(Cursor(pc), c.expected);
     EXPECT_EQ(pc.bios().beeps, c.beeps);
     uint8_t before = uint8_t('A' + c.start.row - 1);
     if (c.written) {
-        EXPECT_EQ(CharAt(pc, c.start.column, c.start.row), c.character);
-        EXPECT_EQ(AttributeAt(pc, c.start.column, c.start.row), kAttribute);
+        EXPECT_EQ(CellAt(pc, c.start.column, c.start.row).code, c.character);
+        EXPECT_EQ(CellAt(pc, c.start.column, c.start.row).attribute, kAttribute);
     } else {
-        EXPECT_EQ(CharAt(pc, c.start.column, c.start.row), before) << "nothing is erased";
-        EXPECT_EQ(AttributeAt(pc, c.start.column, c.start.row), 0x07);
+        EXPECT_EQ(CellAt(pc, c.start.column, c.start.row).code, before) << "nothing is erased";
+        EXPECT_EQ(CellAt(pc, c.start.column, c.start.row).attribute, 0x07);
     }
     EXPECT_EQ(RowText(pc, 1), std::string(80, 'A')) << "no scroll";
 }
@@ -84,7 +82,7 @@ void ExpectScrolledOnce(emulated::Pc& pc) {
     }
     EXPECT_EQ(RowText(pc, 25), std::string(80, ' '));
     for (int column = 1; column <= 80; ++column) {
-        ASSERT_EQ(AttributeAt(pc, column, 25), kAttribute) << column;
+        ASSERT_EQ(CellAt(pc, column, 25).attribute, kAttribute) << column;
     }
 }
 
@@ -102,7 +100,7 @@ TEST(Scroll, LineFeedOnRow25ScrollsTheScreenAndKeepsTheColumn) {
     FillRowsWithLetters(session.pc());
     ASSERT_EQ(session.Run(LineFeedOnRow25), 0);
     ExpectScrolledOnce(session.pc());
-    EXPECT_EQ(CharAt(session.pc(), 80, 24), 'Y');
+    EXPECT_EQ(CellAt(session.pc(), 80, 24).code, 'Y');
     EXPECT_EQ(Cursor(session.pc()), (Position{30, 25}));
 }
 
@@ -120,8 +118,8 @@ TEST(Scroll, CharacterInColumn80OfRow25ScrollsAtOnce) {
     FillRowsWithLetters(session.pc());
     ASSERT_EQ(session.Run(WriteInColumn80OfRow25), 0);
     ExpectScrolledOnce(session.pc());
-    EXPECT_EQ(CharAt(session.pc(), 80, 24), 'z') << "written before the scroll";
-    EXPECT_EQ(AttributeAt(session.pc(), 80, 24), kAttribute);
+    EXPECT_EQ(CellAt(session.pc(), 80, 24).code, 'z') << "written before the scroll";
+    EXPECT_EQ(CellAt(session.pc(), 80, 24).attribute, kAttribute);
     EXPECT_EQ(Cursor(session.pc()), (Position{1, 25}));
 }
 
@@ -178,7 +176,7 @@ TEST(ClearScreen, BlanksEveryCellInTheCurrentAttributeAndHomesTheCursor) {
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(RowText(session.pc(), row), std::string(80, ' ')) << row;
         for (int column = 1; column <= 80; ++column) {
-            ASSERT_EQ(AttributeAt(session.pc(), column, row), 0xCF) << column << ", " << row;
+            ASSERT_EQ(CellAt(session.pc(), column, row).attribute, 0xCF) << column << ", " << row;
         }
     }
     EXPECT_EQ(beyond[0], 0x55) << "nothing beyond the screen";
@@ -187,4 +185,3 @@ TEST(ClearScreen, BlanksEveryCellInTheCurrentAttributeAndHomesTheCursor) {
 }
 
 }  // namespace
-}  // namespace console_test

@@ -10,13 +10,11 @@
 #include "host/session.h"
 #include "machine/emulated/pc.h"
 #include "machine/emulated/rom_font.h"
-#include "tests/display/run_on_pc.h"
 
 namespace {
 
 using emulated::Rgb;
 using emulated::VgaAdapter;
-using testing_pc::RunOn;
 
 std::vector<uint8_t> PatternFont() {
     std::vector<uint8_t> font(4096);
@@ -35,7 +33,7 @@ TEST(ScreenSetup, RequesterFontReplacesBlockZeroAndRomFontComesBack) {
     std::vector<uint8_t> font = PatternFont();
     std::vector<uint8_t> textBefore;
     std::vector<uint8_t> loaded;
-    RunOn(s, [&] {
+    s.Run([&] {
         PutText("text on the screen");
         textBefore = Text(s, 0, 4000);
         LoadRequesterFont(font.data());
@@ -54,7 +52,7 @@ TEST_P(CursorShapes, HideAndShowUseStartThreeEndFour) {
     host::Session s;
     uint8_t hiddenStart = 0, hiddenEnd = 0;
     bool hiddenVisible = true;
-    RunOn(s, [&] {
+    s.Run([&] {
         s.pc().vga().cursorStart = GetParam().first;
         s.pc().vga().cursorEnd = GetParam().second;
         HideCursor();
@@ -93,7 +91,7 @@ TEST_P(CellImages, CopiesTheCountedBytesOnly) {
     std::vector<uint8_t> image = Image();
     std::vector<uint8_t> before;
     uint8_t column = 0, row = 0;
-    RunOn(s, [&] {
+    s.Run([&] {
         SetTextColor(0x0E);
         for (int i = 0; i < 2000 - 1; ++i) PutChar(uint8_t('a' + i % 26));
         MoveCursor(33, 21);
@@ -120,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(ByteCounts, CellImages, testing::Values(4000, 1760, 161
 TEST(ScreenSetup, ClosingRowsOnlyCoverRowsOneToEleven) {
     host::Session s;
     std::vector<uint8_t> image = Image();
-    RunOn(s, [&] {
+    s.Run([&] {
         for (int i = 0; i < 4000; i += 2) {
             s.pc().vga().TextMemory()[i] = '#';
             s.pc().vga().TextMemory()[i + 1] = 0x1F;
@@ -140,7 +138,7 @@ TEST(ScreenSetup, ClosingRowsOnlyCoverRowsOneToEleven) {
 TEST(ScreenSetup, ReturnToTextModeRestoresTheDefaults) {
     host::Session s;
     std::vector<uint8_t> font = PatternFont();
-    RunOn(s, [&] {
+    s.Run([&] {
         LoadRequesterFont(font.data());
         ShowCellImage(Image().data(), 4000);
         HideCursor();

@@ -6,10 +6,11 @@
 #include "display/console.h"
 #include "host/session.h"
 #include "machine/machine.h"
-#include "tests/display/screen.h"
+#include "tests/support.h"
 
-namespace console_test {
 namespace {
+
+using namespace support;
 
 PROGRAM_DATA uint8_t startColumn;
 PROGRAM_DATA uint8_t startRow;
@@ -42,14 +43,15 @@ TEST_P(StartModeTest, SetsMode3OnlyOutOfAGraphicsMode) {
     if (GetParam().switched) {
         EXPECT_EQ(pc.vga().videoMode, 3);
         EXPECT_EQ(RowText(pc, 7), std::string(80, ' '));
-        EXPECT_EQ(CharAt(pc, 1, 1), 'x');
-        EXPECT_EQ(AttributeAt(pc, 1, 1), 0x07) << "the cell under the cursor after the mode set";
+        EXPECT_EQ(CellAt(pc, 1, 1).code, 'x');
+        EXPECT_EQ(CellAt(pc, 1, 1).attribute, 0x07)
+            << "the cell under the cursor after the mode set";
         EXPECT_EQ((Position{startColumn, startRow}), (Position{1, 1}));
     } else {
         EXPECT_EQ(pc.vga().videoMode, GetParam().mode);
         EXPECT_EQ(RowText(pc, 1), std::string(80, 'A')) << "the screen stays";
-        EXPECT_EQ(CharAt(pc, 12, 7), 'x');
-        EXPECT_EQ(AttributeAt(pc, 12, 7), 0x1E) << "starting colours with blink cleared";
+        EXPECT_EQ(CellAt(pc, 12, 7).code, 'x');
+        EXPECT_EQ(CellAt(pc, 12, 7).attribute, 0x1E) << "starting colours with blink cleared";
         EXPECT_EQ((Position{startColumn, startRow}), (Position{12, 7})) << "the cursor stays";
     }
 }
@@ -80,7 +82,7 @@ TEST_P(StartingColoursTest, ComeFromTheCellUnderTheCursorWithoutBlink) {
     SetCell(pc, 40, 20, '?', GetParam().underCursor);
     pc.bios().SetCursorPosition(19, 39);
     ASSERT_EQ(session.Run(StartAndWrite), 0);
-    EXPECT_EQ(int(AttributeAt(pc, 40, 20)), int(GetParam().starting));
+    EXPECT_EQ(int(CellAt(pc, 40, 20).attribute), int(GetParam().starting));
 }
 
 INSTANTIATE_TEST_SUITE_P(Attributes, StartingColoursTest,
@@ -103,4 +105,3 @@ TEST(EndProgram, TakesTheInterruptsAtStartAndPutsThemBackAtTheEnd) {
 }
 
 }  // namespace
-}  // namespace console_test

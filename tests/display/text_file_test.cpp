@@ -13,7 +13,6 @@
 #include "host/session.h"
 #include "machine/machine.h"
 
-namespace console_test {
 namespace {
 
 using emulated::FileCall;
@@ -48,12 +47,12 @@ TEST(TextFile, WritesTheCharactersAsGivenWithCrLfAndNoEndOfFileMark) {
     EXPECT_EQ(session.pc().files().OpenFiles(), 0u);
 }
 
-std::string directory;
 PROGRAM_DATA uint16_t sizesOnDisk[4];
 
-uint16_t SizeOnDisk() { return uint16_t(std::filesystem::file_size(directory + "/BUF.TXT")); }
-
-void WriteAroundTheBufferSize() {
+void WriteAroundTheBufferSize(const std::string& directory) {
+    auto SizeOnDisk = [&directory] {
+        return uint16_t(std::filesystem::file_size(directory + "/BUF.TXT"));
+    };
     StartConsole();
     CreateTextFile(file, "BUF.TXT");
     CheckIo();
@@ -74,8 +73,7 @@ void WriteAroundTheBufferSize() {
 
 TEST(TextFile, ReachesTheDiskWhen128BytesAreBufferedAndAtTheClose) {
     host::Session session;
-    directory = session.Directory();
-    ASSERT_EQ(session.Run(WriteAroundTheBufferSize), 0);
+    ASSERT_EQ(session.Run([&session] { WriteAroundTheBufferSize(session.Directory()); }), 0);
     EXPECT_EQ(std::vector<uint16_t>(sizesOnDisk, sizesOnDisk + 4),
               (std::vector<uint16_t>{0, 128, 128, 130}));
     EXPECT_EQ(session.ReadFile("BUF.TXT"), std::string(127, 'a') + "bcd");
@@ -95,19 +93,17 @@ struct IoCase {
 
 void PrintTo(const IoCase& c, std::ostream* out) { *out << c.name; }
 
-const IoCase* ioCase;
-
 std::string Letters(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += char('a' + i % 26);
     return text;
 }
 
-void WriteLettersChecked() {
+void WriteLettersChecked(const IoCase& c) {
     StartConsole();
-    CreateTextFile(file, ioCase->fileName);
+    CreateTextFile(file, c.fileName);
     CheckIo();
-    for (int i = 0; i < ioCase->bytes; ++i) {
+    for (int i = 0; i < c.bytes; ++i) {
         WriteChar(file, uint8_t('a' + i % 26));
         CheckIo();
     }
@@ -120,7 +116,6 @@ class IoErrorTest : public testing::TestWithParam<IoCase> {};
 
 TEST_P(IoErrorTest, ReportsTheErrorAndExitsWithItsNumber) {
     const IoCase& c = GetParam();
-    ioCase = &c;
     host::Session session;
     for (const FileFault& fault : c.faults) session.pc().files().AddFault(fault);
     std::string path = session.Directory() + "/ERR.TXT";
@@ -128,7 +123,7 @@ TEST_P(IoErrorTest, ReportsTheErrorAndExitsWithItsNumber) {
         std::ofstream(path) << "kept bytes";
         chmod(path.c_str(), 0444);
     }
-    EXPECT_EQ(session.Run(WriteLettersChecked), c.exitCode);
+    EXPECT_EQ(session.Run([&c] { WriteLettersChecked(c); }), c.exitCode);
     EXPECT_EQ(session.Output(), c.report);
     if (c.onDisk == "-") {
         EXPECT_FALSE(std::filesystem::exists(path));
@@ -236,4 +231,3 @@ TEST(IoError, LaterOperationsDoNothingUntilTheCheck) {
 }
 
 }  // namespace
-}  // namespace console_test

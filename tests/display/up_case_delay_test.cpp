@@ -5,7 +5,6 @@
 #include "host/session.h"
 #include "machine/machine.h"
 
-namespace console_test {
 namespace {
 
 TEST(UpCase, ChangesOnlyTheLettersAToZ) {
@@ -15,13 +14,12 @@ TEST(UpCase, ChangesOnlyTheLettersAToZ) {
     }
 }
 
-uint16_t delayMilliseconds;
 PROGRAM_DATA uint64_t ticksWaited;
 
-void DelayOnce() {
+void DelayOnce(uint16_t milliseconds) {
     StartConsole();
     uint64_t before = emulated::Pc::Installed()->Now();
-    Delay(delayMilliseconds);
+    Delay(milliseconds);
     ticksWaited = emulated::Pc::Installed()->Now() - before;
     EndProgram(0);
 }
@@ -29,13 +27,11 @@ void DelayOnce() {
 class DelayTest : public testing::TestWithParam<uint16_t> {};
 
 TEST_P(DelayTest, WaitsThatManyMilliseconds) {
-    delayMilliseconds = GetParam();
     host::Session session;
-    ASSERT_EQ(session.Run(DelayOnce), 0);
+    ASSERT_EQ(session.Run([this] { DelayOnce(GetParam()); }), 0);
     EXPECT_EQ(ticksWaited, emulated::MicrosecondsToTicks(uint64_t(GetParam()) * 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, DelayTest, testing::Values(0, 1, 400, 65535));
 
 }  // namespace
-}  // namespace console_test

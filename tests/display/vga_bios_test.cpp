@@ -9,7 +9,6 @@
 #include "host/session.h"
 #include "machine/machine.h"
 
-namespace console_test {
 namespace {
 
 using emulated::PortWrite;
@@ -121,4 +120,3 @@ TEST(VideoBios, SetCursorShapeGivesStartAndEndLines) {
 }
 
 }  // namespace
-}  // namespace console_test

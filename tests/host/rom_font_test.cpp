@@ -33,7 +33,7 @@ std::set<int> LitRows(int code, int column) {
 TEST(RomFont, LinePiecesMeetTheEdgesWhereTheirNeighboursDo) {
     const std::set<int> vertical[3] = {{}, {3}, {1, 5}};
     const std::set<int> horizontal[3] = {{}, {7}, {5, 9}};
-    for (const LinePiece& p : kLinePieces) {
+    for (const support::LinePiece& p : support::kLinePieces) {
         EXPECT_EQ(LitColumns(p.code, 0), vertical[p.up]) << std::hex << int(p.code);
         EXPECT_EQ(LitColumns(p.code, 15), vertical[p.down]) << std::hex << int(p.code);
         EXPECT_EQ(LitRows(p.code, 0), horizontal[p.left]) << std::hex << int(p.code);

@@ -8,6 +8,7 @@
 #include "host/session.h"
 #include "infoscreen/info_cells.h"
 #include "machine/machine.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ void PrepareStart(host::Session& session) {
     }
     session.pc().bios().SetCursorPosition(22, 9);
     session.pc().bios().SetCursorShape(0, 15);
-}
-
-std::vector<uint8_t> Screen(host::Session& session) {
-    const uint8_t* text = session.pc().vga().TextMemory();
-    return std::vector<uint8_t>(text, text + 4000);
 }
 
 void Write(std::vector<uint8_t>& screen, int column, int row, const std::string& s,
@@ -103,7 +99,7 @@ TEST(InfoScreen, DrawsTheImageTheFrameAndTheFacts) {
     std::vector<uint8_t> screen;
     uint8_t cursorStart = 0;
     session.AtFrame(1, [&] {
-        screen = Screen(session);
+        screen = support::ScreenImage(session.pc());
         cursorStart = session.pc().vga().cursorStart;
     });
     EXPECT_EQ(session.Run(ProgramEntry), 0);
@@ -179,7 +175,7 @@ TEST(InfoScreen, EndsOnABlankScreenWithTheNormalCursor) {
         blank.push_back(' ');
         blank.push_back(0x07);
     }
-    EXPECT_EQ(FirstDifference(Screen(session), blank), "");
+    EXPECT_EQ(FirstDifference(support::ScreenImage(session.pc()), blank), "");
     const emulated::VgaAdapter& vga = session.pc().vga();
     EXPECT_EQ(vga.cursorRow, 0);
     EXPECT_EQ(vga.cursorColumn, 0);
@@ -193,13 +189,13 @@ TEST(InfoScreen, CtrlBreakStopsAtTheNextSloganWriteAndLeavesTheScreen) {
     PrepareStart(session);
     session.SetKeys("@100 CtrlBreak");  // 1.43 s: the fourth shade, black
     std::vector<uint8_t> before;
-    session.AtFrame(99, [&] { before = Screen(session); });
+    session.AtFrame(99, [&] { before = support::ScreenImage(session.pc()); });
     EXPECT_EQ(session.Run(ProgramEntry), 255);
     // The fifth shade's write is where the break is acted on.
     EXPECT_EQ(session.pc().Now(), 4 * kShadeTicks);
     std::vector<uint8_t> expected = before;
     Write(expected, 15, 17, "^C", 0x08);
-    EXPECT_EQ(FirstDifference(Screen(session), expected), "");
+    EXPECT_EQ(FirstDifference(support::ScreenImage(session.pc()), expected), "");
     const emulated::VgaAdapter& vga = session.pc().vga();
     EXPECT_EQ(vga.cursorStart, 0x20);
     EXPECT_EQ(vga.cursorRow, 17);

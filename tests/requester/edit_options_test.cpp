@@ -7,9 +7,11 @@
 
 #include "requester/answers.h"
 #include "requester/edit_options.h"
-#include "tests/requester/form_run.h"
+#include "tests/support.h"
 
 namespace {
+
+using namespace support;
 
 constexpr int column = 10;
 constexpr int firstRow = 20;
@@ -123,7 +125,7 @@ TEST_P(EditOptionsKeys, TicksAndPaints) {
     const OptionsCase& c = GetParam();
     host::Session session;
     for (int i = 0; i < 3; ++i) {
-        PutCell(session, column, firstRow + i, c.initial[i] ? 1 : ' ', c.initial[i] ? 14 : 7);
+        SetCell(session.pc(), column, firstRow + i, c.initial[i] ? 1 : ' ', c.initial[i] ? 14 : 7);
     }
     session.SetKeys(c.keys);
     std::array<uint16_t, 3> flags{};
@@ -138,17 +140,16 @@ TEST_P(EditOptionsKeys, TicksAndPaints) {
     EXPECT_EQ(finish, c.finish);
     std::string shown, colours;
     for (int i = 0; i < 3; ++i) {
-        shown += ScreenText(session, column, firstRow + i, 1);
-        colours += ScreenColours(session, column, firstRow + i, 1);
+        shown += TextAt(session.pc(), column, firstRow + i, 1);
+        colours += ColoursAt(session.pc(), column, firstRow + i, 1);
     }
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(colours, c.colours);
-    EXPECT_EQ(CursorColumnOf(session), c.cursorColumn);
-    EXPECT_EQ(CursorRowOf(session), c.cursorRow);
+    EXPECT_EQ(Cursor(session.pc()), (Position{c.cursorColumn, c.cursorRow}));
     // Nothing is drawn outside the option cells.
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(ScreenText(session, column - 1, firstRow + i, 1), " ");
-        EXPECT_EQ(ScreenText(session, column + 1, firstRow + i, 1), " ");
+        EXPECT_EQ(TextAt(session.pc(), column - 1, firstRow + i, 1), " ");
+        EXPECT_EQ(TextAt(session.pc(), column + 1, firstRow + i, 1), " ");
     }
 }
 
@@ -164,8 +165,8 @@ TEST(EditOptionsEntry, DrawsTheMarkerOnTheFirstOptionOnly) {
     std::string shown, colours;
     session.AtFrame(5, [&] {
         for (int i = 0; i < 3; ++i) {
-            shown += ScreenText(session, column, firstRow + i, 1);
-            colours += ScreenColours(session, column, firstRow + i, 1);
+            shown += TextAt(session.pc(), column, firstRow + i, 1);
+            colours += ColoursAt(session.pc(), column, firstRow + i, 1);
         }
     });
     RunProgram(session, [&] { EditOptions(answers.kinds, column, firstRow, 2, 1); });

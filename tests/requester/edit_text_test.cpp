@@ -6,10 +6,12 @@
 
 #include "requester/answers.h"
 #include "requester/edit_text.h"
-#include "tests/requester/form_run.h"
 #include "tests/requester/request_text.h"
+#include "tests/support.h"
 
 namespace {
+
+using namespace support;
 
 enum class Field { kHandle, kBoardNumber, kThirdItem, kInfo };
 
@@ -131,10 +133,9 @@ TEST_P(EditField, StoresShowsAndLeavesTheCursor) {
     const int cells = place.endColumn - place.column + 1;
     std::string shown = c.shown + std::string(cells - c.shown.size(), ' ');
     std::string colours = c.colours + std::string(cells - c.colours.size(), '7');
-    EXPECT_EQ(ScreenText(session, place.column, place.row, cells), shown);
-    EXPECT_EQ(ScreenColours(session, place.column, place.row, cells), colours);
-    EXPECT_EQ(CursorColumnOf(session), c.cursorColumn);
-    EXPECT_EQ(CursorRowOf(session), place.row);
+    EXPECT_EQ(TextAt(session.pc(), place.column, place.row, cells), shown);
+    EXPECT_EQ(ColoursAt(session.pc(), place.column, place.row, cells), colours);
+    EXPECT_EQ(Cursor(session.pc()), (Position{c.cursorColumn, place.row}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditField, testing::ValuesIn(fieldCases),
@@ -154,11 +155,10 @@ TEST(EditFieldCursor, LineFeedMovesTheInsertionPointDown) {
     });
     // "c" went to column 13 of row 15; two Backspaces erased it and the cell before it there.
     EXPECT_EQ(value, "ab");
-    EXPECT_EQ(ScreenText(session, 11, 14, 3), "AB ");
-    EXPECT_EQ(ScreenText(session, 12, 15, 2), "\xF1\xF1");
-    EXPECT_EQ(ScreenColours(session, 12, 15, 2), "88");
-    EXPECT_EQ(CursorColumnOf(session), 12);
-    EXPECT_EQ(CursorRowOf(session), 15);
+    EXPECT_EQ(TextAt(session.pc(), 11, 14, 3), "AB ");
+    EXPECT_EQ(TextAt(session.pc(), 12, 15, 2), "\xF1\xF1");
+    EXPECT_EQ(ColoursAt(session.pc(), 12, 15, 2), "88");
+    EXPECT_EQ(Cursor(session.pc()), (Position{12, 15}));
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include "requester/answers.h"
 #include "requester/form.h"
 #include "requester/request_file.h"
-#include "tests/requester/form_run.h"
 #include "tests/requester/request_text.h"
+#include "tests/support.h"
 
 namespace {
+
+using namespace support;
 
 // "text" then Enter, for one field.
 std::string Type(const std::string& text) { return "\"" + text + "\" Enter "; }
@@ -173,7 +175,7 @@ TEST(Laps, InfoLinesAreEmptiedBeforeTheFirstLapAndTheRestKept) {
     EXPECT_EQ(stored.artist, expected.artist);
     EXPECT_EQ(stored.kinds, expected.kinds);
     EXPECT_EQ(stored.info, expected.info);
-    EXPECT_EQ(ScreenText(session, 11, 14, 2), "H ");
+    EXPECT_EQ(TextAt(session.pc(), 11, 14, 2), "H ");
 }
 
 // After the eighth info line the handle field comes back showing its text in the active colour,
@@ -182,14 +184,13 @@ TEST(Laps, LaterLapRedrawsStoredText) {
     host::Session session;
     session.SetKeys(fiveFields + "Enter Enter " + laterFields + "Esc");
     RunProgram(session, [] { RunForm(); });
-    EXPECT_EQ(ScreenText(session, 11, 14, 2), "H ");
-    EXPECT_EQ(ScreenColours(session, 11, 14, 1), "4");
-    EXPECT_EQ(ScreenText(session, 14, 15, 1), "B");
-    EXPECT_EQ(ScreenColours(session, 14, 15, 1), "7");
-    EXPECT_EQ(ScreenText(session, 37, 23, 2), "I8");
-    EXPECT_EQ(ScreenColours(session, 37, 23, 2), "77");
-    EXPECT_EQ(CursorColumnOf(session), 12);
-    EXPECT_EQ(CursorRowOf(session), 14);
+    EXPECT_EQ(TextAt(session.pc(), 11, 14, 2), "H ");
+    EXPECT_EQ(ColoursAt(session.pc(), 11, 14, 1), "4");
+    EXPECT_EQ(TextAt(session.pc(), 14, 15, 1), "B");
+    EXPECT_EQ(ColoursAt(session.pc(), 14, 15, 1), "7");
+    EXPECT_EQ(TextAt(session.pc(), 37, 23, 2), "I8");
+    EXPECT_EQ(ColoursAt(session.pc(), 37, 23, 2), "77");
+    EXPECT_EQ(Cursor(session.pc()), (Position{12, 14}));
 }
 
 }  // namespace

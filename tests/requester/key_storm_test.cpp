@@ -7,10 +7,12 @@
 
 #include "requester/form.h"
 #include "requester/request_file.h"
-#include "tests/requester/form_run.h"
 #include "tests/requester/request_text.h"
+#include "tests/support.h"
 
 namespace {
+
+using namespace support;
 
 constexpr int stormKeys = 100000;
 

@@ -10,9 +10,11 @@
 #include "requester/edit_options.h"
 #include "requester/edit_text.h"
 #include "requester/pulse.h"
-#include "tests/requester/form_run.h"
+#include "tests/support.h"
 
 namespace {
+
+using namespace support;
 
 // The components written to DAC entry 4, in the order written, from the port log.
 std::vector<uint8_t> Entry4Writes(const std::vector<emulated::PortWrite>& log) {
@@ -231,7 +233,7 @@ TEST(WidgetPulse, WaitingKeysAreHandledOneAStep) {
         EditText(answers.handle, 11, 14, 34, 241);
     });
     EXPECT_EQ(Levels(session.pc().PortLog()), (std::vector<int>{151, 152, 153}));
-    EXPECT_EQ(ScreenText(session, 11, 14, 2), "AB");
+    EXPECT_EQ(TextAt(session.pc(), 11, 14, 2), "AB");
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 
 #include "requester/request_art.h"
 #include "requester/request_file.h"
-#include "tests/requester/form_run.h"
 #include "tests/requester/request_text.h"
+#include "tests/support.h"
 
 namespace {
+
+using namespace support;
 
 const char* const fileName = "DALVEK.REQ";
 

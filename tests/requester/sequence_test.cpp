@@ -38,6 +38,31 @@ struct Shown {
 
 using Dac = std::array<Rgb, 256>;
 
+// Frames as the frame listener records them: a DAC write made in the retrace of frame f shows
+// from frame f + 1. A fade is kFadeSteps steps, one a retrace.
+constexpr int kFadeSteps = 64;
+
+// After a fade out that shows from frame `fade`: its black-out, with the next screen drawn in
+// the dark, and the last step of the fade in that follows, where that screen is in.
+constexpr uint64_t DarkAfter(uint64_t fade) { return fade + kFadeSteps; }
+constexpr uint64_t InAfter(uint64_t fade) { return DarkAfter(fade) + kFadeSteps; }
+
+// The start-up's fade out shows from frame 1; the intro is drawn in the dark at frame 65 and is
+// in at 129, where the pulse's first step shows too.
+constexpr uint64_t kStartFadeOut = 1;
+constexpr uint64_t kIntroDark = DarkAfter(kStartFadeOut);
+constexpr uint64_t kIntroIn = InAfter(kStartFadeOut);
+
+// The pulse's steps last three retraces: the first ends with the retrace of the frame after
+// kIntroIn, each further one three frames later. The first step to end once a key has come
+// ends the intro; the fade out's first step goes in at the next retrace and shows a frame later.
+constexpr uint64_t kPulseStepFrames = 3;
+uint64_t IntroFadeOutFor(uint64_t keyFrame) {
+    uint64_t stepEnd = kIntroIn + 1;
+    while (stepEnd < keyFrame) stepEnd += kPulseStepFrames;
+    return stepEnd + 2;
+}
+
 Shown Capture(const emulated::VgaAdapter& vga) {
     Shown s;
     memcpy(s.text.data(), vga.TextMemory(), 4000);
@@ -114,7 +139,7 @@ uint8_t Up(uint8_t c, int steps) { return uint8_t(std::min<int>(c, steps)); }
 // shown before them: entries 1 to 255 down by one a step, entry 0 untouched; then the
 // black-out one retrace after the 64th step. Before the closing screen the mode set follows the
 // 64th step at once, so only 63 steps show there.
-void ExpectFadeOutAndBlackOut(const RecordedRun& run, uint64_t first, int shownSteps = 64) {
+void ExpectFadeOutAndBlackOut(const RecordedRun& run, uint64_t first, int shownSteps = kFadeSteps) {
     const Dac& from = run.At(first - 1).dac;
     for (int k = 1; k <= shownSteps; ++k) {
         const Dac& dac = run.At(first + k - 1).dac;
@@ -124,18 +149,18 @@ void ExpectFadeOutAndBlackOut(const RecordedRun& run, uint64_t first, int shownS
             ASSERT_EQ(dac[e], expected) << "step " << k << " entry " << e;
         }
     }
-    if (shownSteps < 64) return;
-    for (const Rgb& c : run.At(first + 64).dac) ASSERT_EQ(c, (Rgb{0, 0, 0}));
+    if (shownSteps < kFadeSteps) return;
+    for (const Rgb& c : run.At(DarkAfter(first)).dac) ASSERT_EQ(c, (Rgb{0, 0, 0}));
 }
 
 // 64 fade-in steps from black up to `saved`, shown from frame `first` on. The pulse may write
 // entry 4 right after the last step.
 void ExpectFadeIn(const Dac& dac64, const RecordedRun& run, uint64_t first, const Dac& saved,
                   bool pulseAfter) {
-    for (int k = 1; k <= 64; ++k) {
-        const Dac& dac = k < 64 ? run.At(first + k - 1).dac : dac64;
+    for (int k = 1; k <= kFadeSteps; ++k) {
+        const Dac& dac = k < kFadeSteps ? run.At(first + k - 1).dac : dac64;
         for (int e = 0; e < 256; ++e) {
-            if (e == 4 && k == 64 && pulseAfter) continue;
+            if (e == 4 && k == kFadeSteps && pulseAfter) continue;
             Rgb expected{Up(saved[e].r, k), Up(saved[e].g, k), Up(saved[e].b, k)};
             ASSERT_EQ(dac[e], expected) << "step " << k << " entry " << e;
         }
@@ -173,27 +198,27 @@ TEST_F(WholeRun, StartUpColoursAreSavedAndTheFoundScreenFadesToBlack) {
     EXPECT_EQ(first.font, Font::kRom);
     // The palette is saved with the start-up colours in it, before the first fade step.
     EXPECT_EQ(first.saved, first.dac);
-    ExpectFadeOutAndBlackOut(*run, 1);
+    ExpectFadeOutAndBlackOut(*run, kStartFadeOut);
 }
 
 TEST_F(WholeRun, IntroIsShownInTheDarkThenFadesInToTheStartPalette) {
-    const Shown& dark = run->At(65);
+    const Shown& dark = run->At(kIntroDark);
     EXPECT_TRUE(Shows(dark, introScreen, 4000));
     EXPECT_EQ(dark.font, Font::kRequester);
     EXPECT_EQ(dark.cursorStart, 0x23);
     EXPECT_EQ(dark.cursorEnd, 0x04);
-    ExpectFadeIn(run->At(129).dac, *run, 66, StartDac(*run), true);
+    ExpectFadeIn(run->At(kIntroIn).dac, *run, kIntroDark + 1, StartDac(*run), true);
     // The title breathes from the darkest grey up: the first pulse step writes 151.
-    EXPECT_EQ(run->At(129).dac[4], (Rgb{23, 23, 23}));
+    EXPECT_EQ(run->At(kIntroIn).dac[4], (Rgb{23, 23, 23}));
 }
 
 TEST_F(WholeRun, IntroWaitsWithOnlyEntryFourMovingUntilTheKey) {
     Dac start = StartDac(*run);
-    uint64_t fade = run->FadeOutShows(129, start[7].r);
+    uint64_t fade = run->FadeOutShows(kIntroIn, start[7].r);
     // The key at frame 300 is seen by the pulse step that ends at the retrace of frame 301.
-    EXPECT_EQ(fade, 303u);
+    EXPECT_EQ(fade, IntroFadeOutFor(300));  // 303
     uint8_t level = 0;
-    for (uint64_t f = 129; f < fade; ++f) {
+    for (uint64_t f = kIntroIn; f < fade; ++f) {
         const Shown& s = run->At(f);
         ASSERT_TRUE(Shows(s, introScreen, 4000)) << f;
         ASSERT_EQ(s.cursorStart, 0x23) << f;
@@ -209,15 +234,14 @@ TEST_F(WholeRun, IntroWaitsWithOnlyEntryFourMovingUntilTheKey) {
 
 TEST_F(WholeRun, FormIsShownInTheDarkThenFadesInWithTheCursorShown) {
     Dac start = StartDac(*run);
-    uint64_t fade = run->FadeOutShows(129, start[7].r);
+    uint64_t fade = run->FadeOutShows(kIntroIn, start[7].r);
     ExpectFadeOutAndBlackOut(*run, fade);
-    const Shown& dark = run->At(fade + 64);
+    const Shown& dark = run->At(DarkAfter(fade));
     EXPECT_TRUE(Shows(dark, formScreen, 4000));
     EXPECT_EQ(dark.font, Font::kRequester);
     EXPECT_EQ(dark.cursorStart, 0x23);
-    uint64_t in = fade + 65;
-    ExpectFadeIn(run->At(in + 63).dac, *run, in, start, true);
-    const Shown& form = run->At(in + 63);
+    ExpectFadeIn(run->At(InAfter(fade)).dac, *run, DarkAfter(fade) + 1, start, true);
+    const Shown& form = run->At(InAfter(fade));
     EXPECT_TRUE(Shows(form, formScreen, 4000));
     EXPECT_EQ(form.cursorStart, 0x03);
     EXPECT_EQ(form.cursorEnd, 0x04);
@@ -228,16 +252,16 @@ TEST_F(WholeRun, FormIsShownInTheDarkThenFadesInWithTheCursorShown) {
 
 TEST_F(WholeRun, AfterTheFormTheCursorIsHiddenAndTheFormFadesOut) {
     Dac start = StartDac(*run);
-    uint64_t form = run->FadeOutShows(129, start[7].r) + 65 + 63;
+    uint64_t form = InAfter(run->FadeOutShows(kIntroIn, start[7].r));
     uint64_t fade = run->FadeOutShows(form, start[7].r);
     const Shown& before = run->At(fade - 1);
     EXPECT_EQ(before.cursorStart, 0x23);
     EXPECT_EQ(before.font, Font::kRequester);
     EXPECT_EQ(before.text[(13 * 80 + 10) * 2], 'A');
     EXPECT_EQ(before.text[(13 * 80 + 12) * 2], 'C');
-    ExpectFadeOutAndBlackOut(*run, fade, 63);
+    ExpectFadeOutAndBlackOut(*run, fade, kFadeSteps - 1);
     // The mode set follows the 64th step at once; the black-out comes a retrace later.
-    const Shown& mode = run->At(fade + 63);
+    const Shown& mode = run->At(fade + kFadeSteps - 1);
     EXPECT_EQ(mode.mode, 3);
     EXPECT_EQ(mode.font, Font::kRom);
     EXPECT_EQ(mode.cursorStart, 0x03);
@@ -247,8 +271,8 @@ TEST_F(WholeRun, AfterTheFormTheCursorIsHiddenAndTheFormFadesOut) {
 
 TEST_F(WholeRun, ClosingScreenFadesInToTheDefaultPaletteWithTheCursorBelowIt) {
     Dac start = StartDac(*run);
-    uint64_t form = run->FadeOutShows(129, start[7].r) + 65 + 63;
-    uint64_t dark = run->FadeOutShows(form, start[7].r) + 64;
+    uint64_t form = InAfter(run->FadeOutShows(kIntroIn, start[7].r));
+    uint64_t dark = DarkAfter(run->FadeOutShows(form, start[7].r));
     for (const Rgb& c : run->At(dark).dac) ASSERT_EQ(c, (Rgb{0, 0, 0}));
     ExpectFadeIn(run->end.dac, *run, dark + 1, DefaultDac(), false);
     EXPECT_EQ(run->end.dac, DefaultDac());
@@ -268,7 +292,7 @@ TEST_F(WholeRun, ClosingScreenFadesInToTheDefaultPaletteWithTheCursorBelowIt) {
         EXPECT_EQ(s->mode, 3);
     }
     // The program ends with the last fade step: nothing is waited for after it.
-    EXPECT_EQ(run->session.Frame(), dark + 63);
+    EXPECT_EQ(run->session.Frame(), dark + kFadeSteps - 1);
 }
 
 TEST_F(WholeRun, WritesTheRequestFileAndEndsWithZero) {
@@ -299,8 +323,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, IntroKey,
 // retraces: the fade out starts at the retrace after them.
 TEST(Intro, KeyDuringTheFadeInEndsTheIntroAfterOnePulseStep) {
     RecordedRun run("@100 Space @400 Esc");
-    uint64_t fade = run.FadeOutShows(129, run.At(128).dac[7].r);
-    EXPECT_EQ(fade, 132u);
+    uint64_t fade = run.FadeOutShows(kIntroIn, run.At(kIntroIn - 1).dac[7].r);
+    EXPECT_EQ(fade, IntroFadeOutFor(100));  // 132
     EXPECT_EQ(run.At(fade - 1).dac[4], (Rgb{23, 23, 23}));
     EXPECT_EQ(run.code, 0);
 }
