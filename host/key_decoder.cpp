@@ -125,21 +125,7 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
             Ground(byte, out);
         }
         return;
-    case State::utf8:
-        if ((byte & 0xC0) != 0x80) {
-            state_ = State::ground;
-            Ground(byte, out);
-            return;
-        }
-        utf8Value_ = (utf8Value_ << 6) | (byte & 0x3F);
-        if (--utf8Left_ > 0) return;
-        state_ = State::ground;
-        uint8_t code;
-        if (utf8Value_ >= utf8Minimum_ && TypedCharacterCode(utf8Value_, &code)) {
-            // A character no key types comes as if typed on the numeric keypad with Alt: no scan.
-            Emit(out, TypedKeyWord(code));
-        }
-        return;
+    case State::utf8: Utf8(byte, out); return;
     }
 }
 
@@ -152,11 +138,20 @@ void KeyDecoder::Ground(uint8_t byte, std::vector<KeyEvent>& out) {
         EmitControl(out, byte);
     } else if (byte < 0x80) {
         Emit(out, TypedKeyWord(byte));
-    } else if (byte >= 0xC2 && byte <= 0xF4) {
-        state_ = State::utf8;
-        utf8Left_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
-        utf8Value_ = byte & (0x3F >> utf8Left_);
-        utf8Minimum_ = utf8Left_ == 1 ? 0x80 : utf8Left_ == 2 ? 0x800 : 0x10000;
+    } else {
+        Utf8(byte, out);
+    }
+}
+
+void KeyDecoder::Utf8(uint8_t byte, std::vector<KeyEvent>& out) {
+    char32_t character;
+    Utf8Decoder::Step step = utf8_.Feed(byte, &character);
+    state_ = step == Utf8Decoder::Step::more ? State::utf8 : State::ground;
+    uint8_t code;
+    if (step == Utf8Decoder::Step::character && TypedCharacterCode(character, &code)) {
+        Emit(out, TypedKeyWord(code));
+    } else if (step == Utf8Decoder::Step::interrupted) {
+        Ground(byte, out);
     }
 }
 
@@ -204,6 +199,7 @@ void KeyDecoder::EndSequence(uint8_t final, bool ss3, std::vector<KeyEvent>& out
 void KeyDecoder::Timeout(std::vector<KeyEvent>& out) {
     if (state_ == State::escape) EmitNamed(out, "Esc");
     state_ = State::ground;
+    utf8_ = Utf8Decoder();
 }
 
 }  // namespace host
