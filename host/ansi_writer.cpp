@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "host/cp437.h"
+#include "host/utf8.h"
 
 namespace host {
 namespace {

@@ -3,9 +3,9 @@
 namespace host {
 namespace {
 
-// Codes 00h-1Fh, 7Fh-FFh; 20h-7Eh are ASCII.
+// The characters of codes 00h-1Fh and 80h-FFh; 20h-7Eh are ASCII and 7Fh is U+2302.
 const char16_t lowPictures[32] = {
-    0x0020,
+    0x0000,
     0x263A,
     0x263B,
     0x2665,
@@ -53,48 +53,39 @@ const char16_t highCharacters[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-}  // namespace
-
-char32_t GlyphCharacter(uint8_t code) {
+// The character of each code, 00h included (NUL); FFh is the no-break space.
+char32_t Character(uint8_t code) {
     if (code < 0x20) return lowPictures[code];
     if (code < 0x7F) return code;
     if (code == 0x7F) return 0x2302;
-    if (code == 0xFF) return 0x0020;
     return highCharacters[code - 0x80];
 }
 
-bool TypedCharacterCode(char32_t character, uint8_t* code) {
+}  // namespace
+
+char32_t GlyphCharacter(uint8_t code) {
+    return code == 0x00 || code == 0xFF ? 0x20 : Character(code);
+}
+
+bool CharacterCode(char32_t character, uint8_t* code) {
     if (character >= 0x20 && character < 0x7F) {
         *code = static_cast<uint8_t>(character);
         return true;
     }
-    if (character < 0xA0) return false;
-    for (int i = 0; i < 128; ++i) {
-        if (highCharacters[i] == character) {
-            *code = static_cast<uint8_t>(0x80 + i);
+    for (int c = 0; c < 256; ++c) {
+        if (Character(uint8_t(c)) == character) {
+            *code = uint8_t(c);
             return true;
         }
     }
     return false;
 }
 
-char* AppendUtf8(char* out, char32_t c) {
-    if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (c >> 6));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (c >> 18));
-        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
+bool TypedCharacterCode(char32_t character, uint8_t* code) {
+    uint8_t found;
+    if (!CharacterCode(character, &found) || found < 0x20 || found == 0x7F) return false;
+    *code = found;
+    return true;
 }
 
 }  // namespace host

@@ -10,11 +10,13 @@ namespace host {
 // spaces.
 char32_t GlyphCharacter(uint8_t code);
 
+// The code of a Unicode character in code page 437, the pictures of 01h-1Fh and 7Fh included:
+// GlyphCharacter the other way, but for the blank glyphs (00h is U+0000, FFh U+00A0). Returns
+// false for a character outside the code page.
+bool CharacterCode(char32_t character, uint8_t* code);
+
 // The code page 437 character of a typed Unicode character: printable ASCII and the characters
 // of codes 80h-FFh. Returns false for everything else (controls, pictures, other scripts).
 bool TypedCharacterCode(char32_t character, uint8_t* code);
-
-// Appends the UTF-8 form of a character to out and returns the new end.
-char* AppendUtf8(char* out, char32_t character);
 
 }  // namespace host

@@ -1,156 +1,72 @@
 #include "host/key_decoder.h"
 
-#include <string.h>
+#include <ctype.h>
 
+#include "host/bios_keys.h"
 #include "host/cp437.h"
 
 namespace host {
 namespace {
 
-// The keys that give no character, with their scan codes plain, with Shift, Ctrl and Alt, as
-// the enhanced keyboard BIOS reports them (Shift does not change the grey cursor keys).
-enum Extended : uint8_t {
-    up,
-    down,
-    left,
-    right,
-    home,
-    end,
-    pageUp,
-    pageDown,
-    insert,
-    del,
-    f1,
-    f2,
-    f3,
-    f4,
-    f5,
-    f6,
-    f7,
-    f8,
-    f9,
-    f10,
-    f11,
-    f12,
-    none
-};
-const uint8_t extendedScan[none][4] = {
-    {0x48, 0x48, 0x8D, 0x98}, {0x50, 0x50, 0x91, 0xA0}, {0x4B, 0x4B, 0x73, 0x9B},
-    {0x4D, 0x4D, 0x74, 0x9D}, {0x47, 0x47, 0x77, 0x97}, {0x4F, 0x4F, 0x75, 0x9F},
-    {0x49, 0x49, 0x84, 0x99}, {0x51, 0x51, 0x76, 0xA1}, {0x52, 0x52, 0x92, 0xA2},
-    {0x53, 0x53, 0x93, 0xA3}, {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69},
-    {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C},
-    {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F},
-    {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B},
-    {0x86, 0x88, 0x8A, 0x8C},
-};
-
-// The US keyboard: which key types each printable ASCII character (scan code 0: none).
-struct KeyRow {
-    uint8_t firstScan;
-    const char* plain;
-    const char* shifted;
-};
-const KeyRow keyRows[] = {
-    {0x02, "1234567890-=", "!@#$%^&*()_+"},
-    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
-    {0x39, " ", " "},
-};
-
-uint8_t ScanOfCharacter(uint8_t c) {
-    for (const KeyRow& row : keyRows) {
-        const char* p = strchr(row.plain, c);
-        if (c != 0 && p) return static_cast<uint8_t>(row.firstScan + (p - row.plain));
-        p = strchr(row.shifted, c);
-        if (c != 0 && p) return static_cast<uint8_t>(row.firstScan + (p - row.shifted));
-    }
-    return 0;
+void Emit(std::vector<KeyEvent>& out, uint16_t word) {
+    out.push_back(KeyEvent{false, uint8_t(word >> 8), uint8_t(word)});
 }
 
-void Emit(std::vector<KeyEvent>& out, uint8_t scan, uint8_t character) {
-    out.push_back(KeyEvent{false, scan, character});
+void EmitNamed(std::vector<KeyEvent>& out, const char* name, KeyColumn column = kPlain) {
+    Emit(out, KeyNamed(name)->words[column]);
 }
 
-void EmitExtended(std::vector<KeyEvent>& out, Extended key, int modifiers) {
-    // xterm's modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta); the BIOS looks at
-    // Alt first, then Ctrl, then Shift.
+// A key with xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
+void EmitExtended(std::vector<KeyEvent>& out, const char* name, int modifiers) {
     int bits = modifiers > 1 ? modifiers - 1 : 0;
-    int column = (bits & 10) ? 3 : (bits & 4) ? 2 : (bits & 1) ? 1 : 0;
-    Emit(out, extendedScan[key][column], 0);
+    EmitNamed(out, name, (bits & 10) ? kAlt : (bits & 4) ? kCtrl : (bits & 1) ? kShift : kPlain);
 }
 
-// The key for a control byte: Ctrl with a letter, or Backspace, Tab, Enter.
+// The key for a control byte: Backspace, Tab, Enter, or Ctrl with the key of the character
+// 40h above it (Ctrl+A is 01h, Ctrl+2 is 00h for "@", Ctrl+6 is 1Eh for "^").
 void EmitControl(std::vector<KeyEvent>& out, uint8_t byte) {
     switch (byte) {
-    case 0x00: Emit(out, 0x03, 0x00); return;  // Ctrl+2
-    case 0x08: Emit(out, 0x0E, 0x08); return;  // Backspace
-    case 0x09: Emit(out, 0x0F, 0x09); return;  // Tab
-    case 0x0D: Emit(out, 0x1C, 0x0D); return;  // Enter
-    case 0x1D: Emit(out, 0x1B, 0x1D); return;  // Ctrl+]
-    case 0x1E: Emit(out, 0x07, 0x1E); return;  // Ctrl+6
-    case 0x1F: Emit(out, 0x0C, 0x1F); return;  // Ctrl+-
-    case 0x7F: Emit(out, 0x0E, 0x08); return;  // Backspace
-    default:                                   // Ctrl+A to Ctrl+Z
-        Emit(out, ScanOfCharacter(static_cast<uint8_t>('a' + byte - 1)), byte);
+    case 0x08:
+    case 0x7F: EmitNamed(out, "Backspace"); return;
+    case 0x09: EmitNamed(out, "Tab"); return;
+    case 0x0D: EmitNamed(out, "Enter"); return;
+    default: Emit(out, KeyTyping(uint8_t(byte | 0x40))->words[kCtrl]);
     }
 }
 
-// Esc then a letter, digit, "-" or "=": the terminal's way of sending Alt with that key.
+// Esc then a letter, digit, "-" or "=": the terminal's way of sending Alt with that key (the
+// keys whose Alt forms every keyboard BIOS gives).
 bool EmitAlt(std::vector<KeyEvent>& out, uint8_t byte) {
-    if (byte >= 'A' && byte <= 'Z') byte = static_cast<uint8_t>(byte - 'A' + 'a');
-    if (byte >= 'a' && byte <= 'z') {
-        Emit(out, ScanOfCharacter(byte), 0);
-    } else if (byte >= '1' && byte <= '9') {
-        Emit(out, static_cast<uint8_t>(0x78 + byte - '1'), 0);
-    } else if (byte == '0' || byte == '-' || byte == '=') {
-        Emit(out, byte == '0' ? 0x81 : byte == '-' ? 0x82 : 0x83, 0);
-    } else {
-        return false;
-    }
+    const BiosKey* key = KeyTyping(byte);
+    if (key == nullptr || !(isalnum(byte) || byte == '-' || byte == '=')) return false;
+    Emit(out, key->words[kAlt]);
     return true;
 }
 
-Extended TildeKey(int number) {
-    switch (number) {
-    case 1:
-    case 7: return home;
-    case 2: return insert;
-    case 3: return del;
-    case 4:
-    case 8: return end;
-    case 5: return pageUp;
-    case 6: return pageDown;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15: return static_cast<Extended>(f1 + number - 11);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21: return static_cast<Extended>(f6 + number - 17);
-    case 23: return f11;
-    case 24: return f12;
-    default: return none;
-    }
+// The key of a VT220 key number, Esc [ n ~; nullptr for none.
+const char* TildeKey(int number) {
+    static const char* const kKeys[] = {
+        nullptr, "Home",  "Ins", "Del", "End",   "PgUp", "PgDn", "Home",  "End",
+        nullptr, nullptr, "F1",  "F2",  "F3",    "F4",   "F5",   nullptr, "F6",
+        "F7",    "F8",    "F9",  "F10", nullptr, "F11",  "F12",
+    };
+    return number >= 0 && number < int(sizeof kKeys / sizeof *kKeys) ? kKeys[number] : nullptr;
 }
 
-Extended LetterKey(uint8_t final) {
+// The key of the final letter of Esc [ x or Esc O x; nullptr for none.
+const char* LetterKey(uint8_t final) {
     switch (final) {
-    case 'A': return up;
-    case 'B': return down;
-    case 'C': return right;
-    case 'D': return left;
-    case 'H': return home;
-    case 'F': return end;
-    case 'P': return f1;
-    case 'Q': return f2;
-    case 'R': return f3;
-    case 'S': return f4;
-    default: return none;
+    case 'A': return "Up";
+    case 'B': return "Down";
+    case 'C': return "Right";
+    case 'D': return "Left";
+    case 'H': return "Home";
+    case 'F': return "End";
+    case 'P': return "F1";
+    case 'Q': return "F2";
+    case 'R': return "F3";
+    case 'S': return "F4";
+    default: return nullptr;
     }
 }
 
@@ -169,11 +85,11 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
             length_ = 0;
             overlong_ = false;
         } else if (byte == 0x1B) {
-            Emit(out, 0x01, 0x1B);
+            EmitNamed(out, "Esc");
         } else {
             state_ = State::ground;
             if (!EmitAlt(out, byte)) {
-                Emit(out, 0x01, 0x1B);
+                EmitNamed(out, "Esc");
                 Ground(byte, out);
             }
         }
@@ -182,7 +98,8 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
         // The Linux console's F1-F5: Esc [ [ A to Esc [ [ E.
         state_ = State::ground;
         if (byte >= 'A' && byte <= 'E') {
-            EmitExtended(out, static_cast<Extended>(f1 + byte - 'A'), 1);
+            static const char* const kKeys[] = {"F1", "F2", "F3", "F4", "F5"};
+            EmitNamed(out, kKeys[byte - 'A']);
         } else if (byte < 0x20 || byte >= 0x7F) {
             Ground(byte, out);
         }
@@ -208,21 +125,7 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
             Ground(byte, out);
         }
         return;
-    case State::utf8:
-        if ((byte & 0xC0) != 0x80) {
-            state_ = State::ground;
-            Ground(byte, out);
-            return;
-        }
-        utf8Value_ = (utf8Value_ << 6) | (byte & 0x3F);
-        if (--utf8Left_ > 0) return;
-        state_ = State::ground;
-        uint8_t code;
-        if (utf8Value_ >= utf8Minimum_ && TypedCharacterCode(utf8Value_, &code)) {
-            // A character no key types comes as if typed on the numeric keypad with Alt: no scan.
-            Emit(out, ScanOfCharacter(code), code);
-        }
-        return;
+    case State::utf8: Utf8(byte, out); return;
     }
 }
 
@@ -234,12 +137,21 @@ void KeyDecoder::Ground(uint8_t byte, std::vector<KeyEvent>& out) {
     } else if (byte < 0x20 || byte == 0x7F) {
         EmitControl(out, byte);
     } else if (byte < 0x80) {
-        Emit(out, ScanOfCharacter(byte), byte);
-    } else if (byte >= 0xC2 && byte <= 0xF4) {
-        state_ = State::utf8;
-        utf8Left_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
-        utf8Value_ = byte & (0x3F >> utf8Left_);
-        utf8Minimum_ = utf8Left_ == 1 ? 0x80 : utf8Left_ == 2 ? 0x800 : 0x10000;
+        Emit(out, TypedKeyWord(byte));
+    } else {
+        Utf8(byte, out);
+    }
+}
+
+void KeyDecoder::Utf8(uint8_t byte, std::vector<KeyEvent>& out) {
+    char32_t character;
+    Utf8Decoder::Step step = utf8_.Feed(byte, &character);
+    state_ = step == Utf8Decoder::Step::more ? State::utf8 : State::ground;
+    uint8_t code;
+    if (step == Utf8Decoder::Step::character && TypedCharacterCode(character, &code)) {
+        Emit(out, TypedKeyWord(code));
+    } else if (step == Utf8Decoder::Step::interrupted) {
+        Ground(byte, out);
     }
 }
 
@@ -258,7 +170,7 @@ void KeyDecoder::EndSequence(uint8_t final, bool ss3, std::vector<KeyEvent>& out
             return;  // private or intermediate bytes: not a key
         }
     }
-    Extended key = none;
+    const char* key = nullptr;
     int modifiers = numbers[1];
     if (final == '~' || final == '^' || final == '$' || final == '@') {
         if (ss3) return;
@@ -271,22 +183,23 @@ void KeyDecoder::EndSequence(uint8_t final, bool ss3, std::vector<KeyEvent>& out
         key = LetterKey(static_cast<uint8_t>(final - 'a' + 'A'));
         modifiers = ss3 ? 5 : 2;
     } else if (final == 'Z' && !ss3) {
-        Emit(out, 0x0F, 0x00);  // Shift+Tab
+        EmitNamed(out, "Tab", kShift);
         return;
     } else if (final == 'M' && ss3) {
-        Emit(out, 0x1C, 0x0D);  // keypad Enter
+        EmitNamed(out, "Enter");  // the keypad's Enter
         return;
     } else {
         key = LetterKey(final);
         // Esc O 2 P: older xterms send the modifier as the only parameter.
         if (ss3 && count == 1) modifiers = numbers[0];
     }
-    if (key != none) EmitExtended(out, key, modifiers);
+    if (key) EmitExtended(out, key, modifiers);
 }
 
 void KeyDecoder::Timeout(std::vector<KeyEvent>& out) {
-    if (state_ == State::escape) Emit(out, 0x01, 0x1B);
+    if (state_ == State::escape) EmitNamed(out, "Esc");
     state_ = State::ground;
+    utf8_ = Utf8Decoder();
 }
 
 }  // namespace host

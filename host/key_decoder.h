@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "host/utf8.h"
+
 namespace host {
 
 struct KeyEvent {
@@ -32,14 +34,13 @@ class KeyDecoder {
 
     void Ground(uint8_t byte, std::vector<KeyEvent>& out);
     void EndSequence(uint8_t final, bool ss3, std::vector<KeyEvent>& out);
+    void Utf8(uint8_t byte, std::vector<KeyEvent>& out);
 
     State state_ = State::ground;
     uint8_t length_ = 0;     // parameter bytes kept in params_
     bool overlong_ = false;  // more parameter bytes than params_ holds: ignore the sequence
     char params_[16] = {};
-    uint8_t utf8Left_ = 0;
-    char32_t utf8Value_ = 0;
-    char32_t utf8Minimum_ = 0;
+    Utf8Decoder utf8_;
 };
 
 }  // namespace host

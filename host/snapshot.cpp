@@ -2,9 +2,9 @@
 
 #include <stdio.h>
 
-#include "host/cp437.h"
 #include "host/glyph_map.h"
 #include "host/screen_look.h"
+#include "host/utf8.h"
 
 namespace host {
 

@@ -21,14 +21,16 @@ volatile sig_atomic_t resized = 0;
 
 const int fatalSignals[] = {SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-void WriteAll(const char* bytes, size_t count) {
+// Writes all of the bytes; false when the terminal is gone. Safe inside a signal handler.
+bool WriteAll(const char* bytes, size_t count) {
     while (count > 0) {
         ssize_t n = write(descriptor, bytes, count);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return false;
         bytes += n;
         count -= size_t(n);
     }
+    return true;
 }
 
 // Safe inside a signal handler: no allocation, only write and tcsetattr.
@@ -118,18 +120,7 @@ bool Terminal::Size(int* columns, int* rows) const {
     return true;
 }
 
-bool Terminal::Write(const std::string& bytes) {
-    const char* p = bytes.data();
-    size_t count = bytes.size();
-    while (count > 0) {
-        ssize_t n = write(descriptor, p, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        count -= size_t(n);
-    }
-    return true;
-}
+bool Terminal::Write(const std::string& bytes) { return WriteAll(bytes.data(), bytes.size()); }
 
 bool Terminal::TakeInterrupt() {
     bool was = interrupted;

@@ -13,7 +13,7 @@
 
 namespace machine {
 
-// I/O ports: one byte in or out (the DAC ports 3C7h, 3C8h, 3C9h and input status 1, 3DAh).
+// I/O ports: one byte in or out (the VGA ports of machine/vga_ports.h).
 uint8_t In(uint16_t port);
 void Out(uint16_t port, uint8_t value);
 

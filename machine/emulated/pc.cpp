@@ -1,5 +1,7 @@
 #include "machine/emulated/pc.h"
 
+#include "machine/vga_ports.h"
+
 namespace emulated {
 
 namespace {
@@ -77,7 +79,7 @@ void Pc::AdvanceTo(uint64_t tick) {
 }
 
 uint8_t Pc::In(uint16_t port) {
-    if (port != 0x3DA) return vga_.In(port, Now());
+    if (port != vga::kInputStatus1) return vga_.In(port, Now());
     // A third read at the same time is a busy-wait on the status: move to its next change.
     if (statusPoll_.Repeated(Now())) AdvanceTo(VgaAdapter::NextRetraceEdge(Now()));
     statusPoll_.Note(Now());

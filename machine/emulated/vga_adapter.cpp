@@ -1,5 +1,7 @@
 #include "machine/emulated/vga_adapter.h"
 
+#include "machine/vga_ports.h"
+
 namespace emulated {
 
 namespace {
@@ -13,7 +15,7 @@ uint8_t& Component(Rgb& colour, uint8_t component) {
 uint8_t VgaAdapter::InputStatus(uint64_t tick) {
     uint64_t phase = tick % kTicksPerFrame;
     bool retrace = phase >= kRetraceStart && phase < kRetraceStart + kRetraceTicks;
-    return retrace ? 0x09 : 0x00;
+    return retrace ? vga::kVerticalRetrace | vga::kDisplayDisabled : 0x00;
 }
 
 uint64_t VgaAdapter::NextRetraceEdge(uint64_t tick) {
@@ -37,10 +39,9 @@ void VgaAdapter::SetDac(uint8_t index, Rgb colour) {
 
 uint8_t VgaAdapter::In(uint16_t port, uint64_t tick) {
     switch (port) {
-    case 0x3C7:  // DAC state: 3 after a read index was set, 0 after a write index
-        return dacReading_ ? 0x03 : 0x00;
-    case 0x3C8: return dacWriteIndex_;
-    case 0x3C9: {
+    case vga::kDacReadIndex: return dacReading_ ? 0x03 : 0x00;
+    case vga::kDacWriteIndex: return dacWriteIndex_;
+    case vga::kDacData: {
         uint8_t value = Component(dac_[dacReadIndex_], dacComponent_);
         if (++dacComponent_ == 3) {
             dacComponent_ = 0;
@@ -48,24 +49,24 @@ uint8_t VgaAdapter::In(uint16_t port, uint64_t tick) {
         }
         return value;
     }
-    case 0x3DA: return InputStatus(tick);
+    case vga::kInputStatus1: return InputStatus(tick);
     default: return 0xFF;
     }
 }
 
 void VgaAdapter::Out(uint16_t port, uint8_t value) {
     switch (port) {
-    case 0x3C7:
+    case vga::kDacReadIndex:
         dacReadIndex_ = value;
         dacComponent_ = 0;
         dacReading_ = true;
         break;
-    case 0x3C8:
+    case vga::kDacWriteIndex:
         dacWriteIndex_ = value;
         dacComponent_ = 0;
         dacReading_ = false;
         break;
-    case 0x3C9:
+    case vga::kDacData:
         Component(dac_[dacWriteIndex_], dacComponent_) = value & 0x3F;
         if (++dacComponent_ == 3) {
             dacComponent_ = 0;

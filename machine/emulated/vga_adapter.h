@@ -26,12 +26,12 @@ class VgaAdapter {
     static constexpr uint64_t kRetraceStart = 412 * kTicksPerLine;
     static constexpr uint64_t kRetraceTicks = 2 * kTicksPerLine;
 
-    // Port access. Ports the adapter does not decode read as FFh and ignore writes.
+    // Port access (machine/vga_ports.h). Ports the adapter does not decode read as FFh and
+    // ignore writes.
     uint8_t In(uint16_t port, uint64_t tick);
     void Out(uint16_t port, uint8_t value);
 
-    // Input status 1 (3DAh) at the given time: bit 3 during the vertical retrace, and bit 0
-    // (display disabled) with it.
+    // Input status 1 at the given time: both its bits set during the vertical retrace.
     static uint8_t InputStatus(uint64_t tick);
     // The first tick after tick at which the retrace starts or ends.
     static uint64_t NextRetraceEdge(uint64_t tick);
@@ -72,8 +72,8 @@ class VgaAdapter {
 
   private:
     Rgb dac_[256] = {};
-    // 3C7h sets the read index, 3C8h the write index; both restart the component count, which
-    // 3C9h reads and writes share. After the third component the index moves to the next entry.
+    // The DAC's port state (machine/vga_ports.h): its two indexes, the component that the data
+    // port goes to next, and whether the last index set was the read index.
     uint8_t dacReadIndex_ = 0;
     uint8_t dacWriteIndex_ = 0;
     uint8_t dacComponent_ = 0;

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "host/bios_keys.h"
+
 extern char** environ;
 
 namespace dosbox {
@@ -273,6 +275,35 @@ std::string StartXvfb(Child& xvfb, const fs::path& work) {
     throw Failure("Xvfb did not start: " + ReadWholeFile(log));
 }
 
+// The X key symbol of a printable ASCII character.
+std::string Keysym(uint8_t character) {
+    if (isalnum(character)) return std::string(1, char(character));
+    static const char kPunctuation[] = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+    static const char* const kNames[] = {
+        "exclam",       "quotedbl",    "numbersign", "dollar",   "percent",     "ampersand",
+        "apostrophe",   "parenleft",   "parenright", "asterisk", "plus",        "comma",
+        "minus",        "period",      "slash",      "colon",    "semicolon",   "less",
+        "equal",        "greater",     "question",   "at",       "bracketleft", "backslash",
+        "bracketright", "asciicircum", "underscore", "grave",    "braceleft",   "bar",
+        "braceright",   "asciitilde",
+    };
+    return kNames[strchr(kPunctuation, character) - kPunctuation];
+}
+
+// The X key symbol of a key: its character's for a key named by its character, else its own
+// name where X does not call it otherwise.
+std::string Keysym(const host::BiosKey& key) {
+    if (key.name[1] == '\0') return Keysym(uint8_t(key.name[0]));
+    static const char* const kOtherNames[][2] = {
+        {"Enter", "Return"}, {"Esc", "Escape"}, {"Backspace", "BackSpace"}, {"Space", "space"},
+        {"PgUp", "Prior"},   {"PgDn", "Next"},  {"Ins", "Insert"},          {"Del", "Delete"},
+    };
+    for (const auto& names : kOtherNames) {
+        if (strcmp(key.name, names[0]) == 0) return names[1];
+    }
+    return key.name;
+}
+
 struct TimedKey {
     double seconds;
     std::vector<std::string> names;  // xdotool's arguments
@@ -286,23 +317,14 @@ std::vector<std::string> XdotoolArguments(const host::ScriptKey& key) {
             "Ctrl+Break cannot be sent to DOSBox: no key that xdotool "
             "sends reaches its break interrupt");
     }
-    uint8_t character = key.code & 0xFF;
-    uint8_t scan = key.code >> 8;
-    if (character == 0 || (character == 0xE0 && scan != 0)) {
-        struct Extended {
-            uint8_t scan;
-            const char* name;
-        };
-        static const Extended kExtended[] = {
-            {0x48, "Up"},     {0x50, "Down"},   {0x4B, "Left"},  {0x4D, "Right"},
-            {0x47, "Home"},   {0x4F, "End"},    {0x49, "Prior"}, {0x51, "Next"},
-            {0x52, "Insert"}, {0x53, "Delete"}, {0x85, "F11"},   {0x86, "F12"},
-        };
-        for (const Extended& e : kExtended) {
-            if (e.scan == scan) return {"key", e.name};
+    const uint8_t character = key.code & 0xFF;
+    host::KeyColumn column;
+    const host::BiosKey* bios = host::KeyGiving(key.code, &column);
+    if (bios == nullptr) {
+        if (key.code >> 8 != 0 || character == 0) {
+            throw std::invalid_argument("no key for code " + std::to_string(key.code) +
+                                        " on DOSBox");
         }
-        if (scan >= 0x3B && scan <= 0x44) return {"key", "F" + std::to_string(scan - 0x3B + 1)};
-    } else if (scan == 0) {
         // A character code without a key: typed as Alt and its decimal digits on the keypad.
         return {"keydown",
                 "Alt_L",
@@ -312,32 +334,11 @@ std::vector<std::string> XdotoolArguments(const host::ScriptKey& key) {
                 "KP_" + std::to_string(character % 10),
                 "keyup",
                 "Alt_L"};
-    } else {
-        switch (scan) {
-        case 0x1C: return {"key", "Return"};
-        case 0x01: return {"key", "Escape"};
-        case 0x0E: return {"key", "BackSpace"};
-        case 0x0F: return {"key", "Tab"};
-        case 0x39: return {"key", "space"};
-        default: break;
-        }
-        if (character >= 1 && character <= 26)
-            return {"key", std::string("ctrl+") + char('a' + character - 1)};
-        if (isalnum(character)) return {"key", std::string(1, char(character))};
-        static const char kPunctuation[] = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
-        static const char* const kNames[] = {
-            "exclam",       "quotedbl",    "numbersign", "dollar",   "percent",     "ampersand",
-            "apostrophe",   "parenleft",   "parenright", "asterisk", "plus",        "comma",
-            "minus",        "period",      "slash",      "colon",    "semicolon",   "less",
-            "equal",        "greater",     "question",   "at",       "bracketleft", "backslash",
-            "bracketright", "asciicircum", "underscore", "grave",    "braceleft",   "bar",
-            "braceright",   "asciitilde",
-        };
-        if (const char* at = strchr(kPunctuation, character); at && character) {
-            return {"key", kNames[at - kPunctuation]};
-        }
     }
-    throw std::invalid_argument("no key for code " + std::to_string(key.code) + " on DOSBox");
+    // A typed character goes by its own name, which brings Shift with it where it needs it.
+    if (character > ' ' && character < 0x7F) return {"key", Keysym(character)};
+    static const char* const kModifiers[] = {"", "shift+", "ctrl+", "alt+"};
+    return {"key", kModifiers[column] + Keysym(*bios)};
 }
 
 DosboxResult RunOnDosbox(const DosboxRun& run) {

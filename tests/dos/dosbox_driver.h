@@ -53,9 +53,10 @@ struct DosboxResult {
 // within the timeout, and std::invalid_argument for a key that DOSBox cannot be sent.
 DosboxResult RunOnDosbox(const DosboxRun& run);
 
-// The xdotool arguments that type a script key on DOSBox ("key", "Return"), with Alt and keypad
-// digits for a character code without a key. Throws std::invalid_argument for Ctrl+Break, which
-// no key that xdotool sends delivers to DOSBox, and for a scan code it has no name for.
+// The xdotool arguments that type a script key on DOSBox ("key", "Return"; "ctrl+c"), with Alt
+// and keypad digits for a character code without a key. Throws std::invalid_argument for
+// Ctrl+Break, which no key that xdotool sends delivers to DOSBox, and for a key word that no key
+// of host/bios_keys.h gives.
 std::vector<std::string> XdotoolArguments(const host::ScriptKey& key);
 
 }  // namespace dosbox

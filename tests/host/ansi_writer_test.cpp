@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+#include "host/utf8.h"
+
 namespace {
 
 using host::AnsiWriter;
@@ -99,10 +101,7 @@ struct ModelTerminal {
             }
             ASSERT_GE(b, 0x20) << "a control byte reached the terminal";
             char32_t c = 0;
-            int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-            c = length == 1 ? b : b & (0x3F >> (length - 1));
-            for (int k = 1; k < length; ++k) c = (c << 6) | (bytes[i + k] & 0x3F);
-            i += length;
+            ASSERT_TRUE(host::NextUtf8(bytes, &i, &c)) << "not UTF-8 at byte " << i;
             if (pendingWrap) {
                 ++row;
                 column = 0;

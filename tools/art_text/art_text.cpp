@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "host/cp437.h"
+#include "host/utf8.h"
 
 namespace artText {
 namespace {
@@ -17,29 +18,16 @@ void AppendUtf8(std::string& out, char32_t c) {
     out.append(bytes, host::AppendUtf8(bytes, c));
 }
 
-// Decodes the UTF-8 character at `pos` and advances past it; false on a malformed sequence.
-bool NextUtf8(const std::string& s, size_t& pos, char32_t& c) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(pos);
-    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : -1;
-    if (extra < 0 || pos + extra >= s.size()) return false;
-    c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : (lead & 0x0F);
-    for (int i = 1; i <= extra; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80) return false;
-        c = (c << 6) | (byte(pos + i) & 0x3F);
-    }
-    pos += 1 + extra;
-    return true;
-}
-
+// The code of a character of the character layer: exactly the characters that UnicodeOf gives.
 bool CodeOf(char32_t c, uint8_t& code) {
-    for (int i = 0; i < 256; ++i) {
-        if (UnicodeOf(static_cast<uint8_t>(i)) == c) {
-            code = static_cast<uint8_t>(i);
-            return true;
-        }
+    if (c == kNulStandIn) {
+        code = 0x00;
+    } else if (c == kFfStandIn) {
+        code = 0xFF;
+    } else if (!host::CharacterCode(c, &code)) {
+        return false;
     }
-    return false;
+    return UnicodeOf(code) == c;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -187,7 +175,8 @@ bool CellsFromText(const std::string& text, std::vector<uint8_t>& cells, std::st
         for (int c = 0; c < kColumns; ++c) {
             char32_t u;
             uint8_t code;
-            if (pos >= chars.size() || !NextUtf8(chars, pos, u)) return fail("row ends early");
+            if (pos >= chars.size()) return fail("row ends early");
+            if (!host::NextUtf8(chars, &pos, &u)) return fail("row is not UTF-8");
             if (!CodeOf(u, code)) return fail("character outside code page 437");
             cells[r * kRowBytes + 2 * c] = code;
         }

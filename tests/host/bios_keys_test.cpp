@@ -1,0 +1,99 @@
+// One key table behind both ways in: a key-script token and the terminal bytes of the same key
+// give the same BIOS pair, so that the scripted and the typed paths cannot drift apart.
+#include "host/bios_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "host/key_decoder.h"
+#include "host/key_script.h"
+
+namespace host {
+namespace {
+
+// Keys as "scan:char" hex pairs, "break" for Ctrl+Break.
+std::string Pair(bool ctrlBreak, uint16_t word) {
+    char text[8];
+    snprintf(text, sizeof text, "%04X", word);
+    return ctrlBreak ? "break" : text;
+}
+
+std::vector<std::string> Scripted(const std::string& script) {
+    std::vector<std::string> pairs;
+    for (const ScriptKey& key : ParseKeyScript(script)) {
+        pairs.push_back(Pair(key.ctrlBreak, key.code));
+    }
+    return pairs;
+}
+
+std::vector<std::string> Typed(const std::string& bytes) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> keys;
+    decoder.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys);
+    decoder.Timeout(keys);
+    std::vector<std::string> pairs;
+    for (const KeyEvent& key : keys) {
+        pairs.push_back(Pair(key.ctrlBreak, uint16_t(key.scan << 8 | key.character)));
+    }
+    return pairs;
+}
+
+TEST(BiosKeys, EveryNamedKeyGivesThePairOfItsTerminalBytes) {
+    const struct {
+        const char* token;
+        const char* bytes;  // as xterm sends them
+    } cases[] = {
+        {"Enter", "\r"},       {"Esc", "\x1b"},     {"Backspace", "\x7f"}, {"Tab", "\t"},
+        {"Space", " "},        {"Up", "\x1b[A"},    {"Down", "\x1b[B"},    {"Left", "\x1b[D"},
+        {"Right", "\x1b[C"},   {"Home", "\x1b[H"},  {"End", "\x1b[F"},     {"PgUp", "\x1b[5~"},
+        {"PgDn", "\x1b[6~"},   {"Ins", "\x1b[2~"},  {"Del", "\x1b[3~"},    {"F1", "\x1bOP"},
+        {"F2", "\x1bOQ"},      {"F3", "\x1bOR"},    {"F4", "\x1bOS"},      {"F5", "\x1b[15~"},
+        {"F6", "\x1b[17~"},    {"F7", "\x1b[18~"},  {"F8", "\x1b[19~"},    {"F9", "\x1b[20~"},
+        {"F10", "\x1b[21~"},   {"F11", "\x1b[23~"}, {"F12", "\x1b[24~"},   {"Ctrl+C", "\x03"},
+        {"CtrlBreak", "\x1c"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> scripted = Scripted(c.token);
+        EXPECT_EQ(scripted.size(), 1u) << c.token;
+        EXPECT_EQ(scripted, Typed(c.bytes)) << c.token;
+    }
+}
+
+TEST(BiosKeys, EveryPrintableCharacterGivesThePairItIsTypedWith) {
+    for (char c = ' '; c < 0x7F; ++c) {
+        if (c == '"') continue;  // the script's quote: it cannot stand in a quoted text
+        const std::string character(1, c);
+        const std::vector<std::string> scripted = Scripted('"' + character + '"');
+        EXPECT_EQ(scripted, Typed(character)) << character;
+        EXPECT_EQ(Typed(character), std::vector<std::string>{Pair(false, CharacterKey(c))});
+        EXPECT_NE(CharacterKey(c) >> 8, 0) << character << " has a key on the US layout";
+    }
+}
+
+// What a window front end looks up: a key by its name, in any case, and the pair for the shift
+// keys held with it.
+TEST(BiosKeys, KeysByNameWithTheirShiftKeys) {
+    const struct {
+        const char* name;
+        uint16_t plain, shift, ctrl, alt;
+    } cases[] = {
+        {"a", 0x1E61, 0x1E41, 0x1E01, 0x1E00},   {"2", 0x0332, 0x0340, 0x0300, 0x7900},
+        {"tab", 0x0F09, 0x0F00, 0x9400, 0xA500}, {"ENTER", 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
+        {"f12", 0x8600, 0x8800, 0x8A00, 0x8C00}, {";", 0x273B, 0x273A, 0x0000, 0x2700},
+    };
+    for (const auto& c : cases) {
+        const BiosKey* key = KeyNamed(c.name);
+        ASSERT_NE(key, nullptr) << c.name;
+        EXPECT_EQ(std::vector<uint16_t>(key->words, key->words + 4),
+                  (std::vector<uint16_t>{c.plain, c.shift, c.ctrl, c.alt}))
+            << c.name;
+    }
+    EXPECT_EQ(KeyNamed("Shift"), nullptr);
+}
+
+}  // namespace
+}  // namespace host
