@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int keys = 116;  // five seconds' worth
+constexpr int kKeys = 116;  // five seconds' worth
 double seconds = 0;
 
 void TimedForm() {
@@ -38,12 +38,12 @@ int main() {
         emulated::Pc pc(std::make_unique<emulated::RealClock>(), directory);
         // All keys are typed at once: the buffer holds what the form has not taken yet. They go
         // to the handle field, which ignores what does not fit but still waits a step for each.
-        for (int i = 0; i + 1 < keys; ++i) pc.keyboard().Queue(1, 0x2D78);  // "x"
-        pc.keyboard().Queue(1, 0x011B);                                     // Esc
+        for (int i = 0; i + 1 < kKeys; ++i) pc.keyboard().Queue(1, 0x2D78);  // "x"
+        pc.keyboard().Queue(1, 0x011B);                                      // Esc
         pc.Run(TimedForm);
     }
     std::filesystem::remove_all(directory);
-    printf("form: %d keys in %.2f s on the real clock: %.1f keys per second\n", keys, seconds,
-           keys / seconds);
+    printf("form: %d keys in %.2f s on the real clock: %.1f keys per second\n", kKeys, seconds,
+           kKeys / seconds);
     return 0;
 }

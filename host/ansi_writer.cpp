@@ -9,12 +9,12 @@
 namespace host {
 namespace {
 
-const uint8_t cubeLevels[6] = {0, 95, 135, 175, 215, 255};
+const uint8_t kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
 int NearestLevel(uint8_t v) {
     int best = 0;
     for (int i = 1; i < 6; ++i) {
-        if (abs(cubeLevels[i] - v) < abs(cubeLevels[best] - v)) best = i;
+        if (abs(kCubeLevels[i] - v) < abs(kCubeLevels[best] - v)) best = i;
     }
     return best;
 }
@@ -33,16 +33,16 @@ bool EndsWith(const char* text, const char* end) {
 
 ColourDepth ColourDepthOf(const char* colorterm, const char* term) {
     if (colorterm && (strcmp(colorterm, "truecolor") == 0 || strcmp(colorterm, "24bit") == 0)) {
-        return ColourDepth::trueColour;
+        return ColourDepth::kTrueColour;
     }
-    if (term && EndsWith(term, "direct")) return ColourDepth::trueColour;
-    return ColourDepth::palette256;
+    if (term && EndsWith(term, "direct")) return ColourDepth::kTrueColour;
+    return ColourDepth::kPalette256;
 }
 
 uint8_t NearestPaletteColour(Rgb8 c) {
     int r = NearestLevel(c.r), g = NearestLevel(c.g), b = NearestLevel(c.b);
     int cube = 16 + 36 * r + 6 * g + b;
-    int cubeDistance = WeightedDistance(c, cubeLevels[r], cubeLevels[g], cubeLevels[b]);
+    int cubeDistance = WeightedDistance(c, kCubeLevels[r], kCubeLevels[g], kCubeLevels[b]);
     int grey = (c.r * 2 + c.g * 4 + c.b * 3) / 9;
     int step = grey < 8 ? 0 : grey > 238 ? 23 : (grey - 8 + 5) / 10;
     int level = 8 + 10 * step;
@@ -62,7 +62,7 @@ void AnsiWriter::MoveTo(std::string& out, int row, int column) {
 
 void AnsiWriter::AppendColour(std::string& out, bool foreground, Rgb8 c) {
     char part[48];
-    if (depth_ == ColourDepth::trueColour) {
+    if (depth_ == ColourDepth::kTrueColour) {
         snprintf(part, sizeof part, "%d;2;%d;%d;%d", foreground ? 38 : 48, c.r, c.g, c.b);
     } else {
         snprintf(part, sizeof part, "%d;5;%d", foreground ? 38 : 48, NearestPaletteColour(c));

@@ -10,7 +10,7 @@
 
 namespace host {
 
-enum class ColourDepth : uint8_t { trueColour, palette256 };
+enum class ColourDepth : uint8_t { kTrueColour, kPalette256 };
 
 // 24-bit colour when COLORTERM is "truecolor" or "24bit" or TERM ends in "direct"; otherwise
 // the 256-colour palette. Either may be null.

@@ -4,7 +4,7 @@ namespace host {
 namespace {
 
 // The characters of codes 00h-1Fh and 80h-FFh; 20h-7Eh are ASCII and 7Fh is U+2302.
-const char16_t lowPictures[32] = {
+const char16_t kLowPictures[32] = {
     0x0000,
     0x263A,
     0x263B,
@@ -39,7 +39,7 @@ const char16_t lowPictures[32] = {
     0x25B2,
     0x25BC,
 };
-const char16_t highCharacters[128] = {
+const char16_t kHighCharacters[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
     0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
     0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
@@ -55,10 +55,10 @@ const char16_t highCharacters[128] = {
 
 // The character of each code, 00h included (NUL); FFh is the no-break space.
 char32_t Character(uint8_t code) {
-    if (code < 0x20) return lowPictures[code];
+    if (code < 0x20) return kLowPictures[code];
     if (code < 0x7F) return code;
     if (code == 0x7F) return 0x2302;
-    return highCharacters[code - 0x80];
+    return kHighCharacters[code - 0x80];
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 
 namespace {
 
-enum class What { snapshot, text, dac };
+enum class What { kSnapshot, kText, kDac };
 
 struct Request {
     What what;
@@ -52,7 +52,7 @@ Request ParseRequest(What what, const std::string& argument) {
         request.atEnd = false;
         request.frame = std::stoull(when);
         request.path = argument.substr(colon + 1);
-    } else if (what == What::snapshot) {
+    } else if (what == What::kSnapshot) {
         Usage("--snapshot needs FRAME:PATH or end:PATH, not " + argument);
     }
     if (request.path.empty()) Usage("an output needs a path");
@@ -69,9 +69,9 @@ bool Write(const Request& request, emulated::Pc& pc) {
     const emulated::VgaAdapter& vga = pc.vga();
     bool ok = false;
     switch (request.what) {
-    case What::snapshot: ok = host::WriteSnapshot(request.path, vga, pc.Frame()); break;
-    case What::text: ok = WriteFile(request.path, host::TextDump(vga)); break;
-    case What::dac: ok = WriteFile(request.path, host::DacDump(vga)); break;
+    case What::kSnapshot: ok = host::WriteSnapshot(request.path, vga, pc.Frame()); break;
+    case What::kText: ok = WriteFile(request.path, host::TextDump(vga)); break;
+    case What::kDac: ok = WriteFile(request.path, host::DacDump(vga)); break;
     }
     if (!ok) std::cerr << "headless: cannot write " << request.path << "\n";
     return ok;
@@ -95,11 +95,11 @@ int main(int argc, char** argv) {
         } else if (option == "--key-script") {
             script = value;
         } else if (option == "--snapshot") {
-            requests.push_back(ParseRequest(What::snapshot, value));
+            requests.push_back(ParseRequest(What::kSnapshot, value));
         } else if (option == "--text") {
-            requests.push_back(ParseRequest(What::text, value));
+            requests.push_back(ParseRequest(What::kText, value));
         } else if (option == "--dac") {
-            requests.push_back(ParseRequest(What::dac, value));
+            requests.push_back(ParseRequest(What::kDac, value));
         } else {
             Usage("unknown option " + option);
         }

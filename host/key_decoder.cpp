@@ -78,25 +78,25 @@ void KeyDecoder::Feed(const uint8_t* bytes, size_t count, std::vector<KeyEvent>&
 
 void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
     switch (state_) {
-    case State::ground: Ground(byte, out); return;
-    case State::escape:
+    case State::kGround: Ground(byte, out); return;
+    case State::kEscape:
         if (byte == '[' || byte == 'O') {
-            state_ = byte == '[' ? State::csi : State::ss3;
+            state_ = byte == '[' ? State::kCsi : State::kSs3;
             length_ = 0;
             overlong_ = false;
         } else if (byte == 0x1B) {
             EmitNamed(out, "Esc");
         } else {
-            state_ = State::ground;
+            state_ = State::kGround;
             if (!EmitAlt(out, byte)) {
                 EmitNamed(out, "Esc");
                 Ground(byte, out);
             }
         }
         return;
-    case State::linuxFunction:
+    case State::kLinuxFunction:
         // The Linux console's F1-F5: Esc [ [ A to Esc [ [ E.
-        state_ = State::ground;
+        state_ = State::kGround;
         if (byte >= 'A' && byte <= 'E') {
             static const char* const kKeys[] = {"F1", "F2", "F3", "F4", "F5"};
             EmitNamed(out, kKeys[byte - 'A']);
@@ -104,10 +104,10 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
             Ground(byte, out);
         }
         return;
-    case State::csi:
-    case State::ss3:
-        if (state_ == State::csi && byte == '[' && length_ == 0 && !overlong_) {
-            state_ = State::linuxFunction;
+    case State::kCsi:
+    case State::kSs3:
+        if (state_ == State::kCsi && byte == '[' && length_ == 0 && !overlong_) {
+            state_ = State::kLinuxFunction;
         } else if ((byte >= 0x30 && byte <= 0x3F) ||
                    (byte >= 0x20 && byte <= 0x2F && byte != '$')) {
             if (length_ < sizeof params_) {
@@ -116,22 +116,22 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
                 overlong_ = true;
             }
         } else if ((byte >= 0x40 && byte <= 0x7E) || byte == '$') {
-            bool ss3 = state_ == State::ss3;
-            state_ = State::ground;
+            bool ss3 = state_ == State::kSs3;
+            state_ = State::kGround;
             if (!overlong_) EndSequence(byte, ss3, out);
         } else {
             // A control or non-ASCII byte cannot be part of a sequence: drop what came so far.
-            state_ = State::ground;
+            state_ = State::kGround;
             Ground(byte, out);
         }
         return;
-    case State::utf8: Utf8(byte, out); return;
+    case State::kUtf8: Utf8(byte, out); return;
     }
 }
 
 void KeyDecoder::Ground(uint8_t byte, std::vector<KeyEvent>& out) {
     if (byte == 0x1B) {
-        state_ = State::escape;
+        state_ = State::kEscape;
     } else if (byte == 0x1C) {
         out.push_back(KeyEvent{true, 0, 0});
     } else if (byte < 0x20 || byte == 0x7F) {
@@ -146,11 +146,11 @@ void KeyDecoder::Ground(uint8_t byte, std::vector<KeyEvent>& out) {
 void KeyDecoder::Utf8(uint8_t byte, std::vector<KeyEvent>& out) {
     char32_t character;
     Utf8Decoder::Step step = utf8_.Feed(byte, &character);
-    state_ = step == Utf8Decoder::Step::more ? State::utf8 : State::ground;
+    state_ = step == Utf8Decoder::Step::kMore ? State::kUtf8 : State::kGround;
     uint8_t code;
-    if (step == Utf8Decoder::Step::character && TypedCharacterCode(character, &code)) {
+    if (step == Utf8Decoder::Step::kCharacter && TypedCharacterCode(character, &code)) {
         Emit(out, TypedKeyWord(code));
-    } else if (step == Utf8Decoder::Step::interrupted) {
+    } else if (step == Utf8Decoder::Step::kInterrupted) {
         Ground(byte, out);
     }
 }
@@ -197,8 +197,8 @@ void KeyDecoder::EndSequence(uint8_t final, bool ss3, std::vector<KeyEvent>& out
 }
 
 void KeyDecoder::Timeout(std::vector<KeyEvent>& out) {
-    if (state_ == State::escape) EmitNamed(out, "Esc");
-    state_ = State::ground;
+    if (state_ == State::kEscape) EmitNamed(out, "Esc");
+    state_ = State::kGround;
     utf8_ = Utf8Decoder();
 }
 

@@ -23,20 +23,20 @@ class KeyDecoder {
     void Feed(const uint8_t* bytes, size_t count, std::vector<KeyEvent>& out);
     // True after an Esc that may still start a sequence: the caller waits at most the Esc
     // timeout for the next byte, then calls Timeout.
-    bool Pending() const { return state_ != State::ground; }
+    bool Pending() const { return state_ != State::kGround; }
     // No byte came in time: a lone Esc is the Esc key; an unfinished sequence is dropped.
     void Timeout(std::vector<KeyEvent>& out);
 
-    static constexpr int escTimeoutMilliseconds = 40;
+    static constexpr int kEscTimeoutMilliseconds = 40;
 
   private:
-    enum class State : uint8_t { ground, escape, csi, ss3, linuxFunction, utf8 };
+    enum class State : uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kUtf8 };
 
     void Ground(uint8_t byte, std::vector<KeyEvent>& out);
     void EndSequence(uint8_t final, bool ss3, std::vector<KeyEvent>& out);
     void Utf8(uint8_t byte, std::vector<KeyEvent>& out);
 
-    State state_ = State::ground;
+    State state_ = State::kGround;
     uint8_t length_ = 0;     // parameter bytes kept in params_
     bool overlong_ = false;  // more parameter bytes than params_ holds: ignore the sequence
     char params_[16] = {};

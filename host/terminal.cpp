@@ -19,7 +19,7 @@ volatile sig_atomic_t promptRow = 0;
 volatile sig_atomic_t interrupted = 0;
 volatile sig_atomic_t resized = 0;
 
-const int fatalSignals[] = {SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+const int kFatalSignals[] = {SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Writes all of the bytes; false when the terminal is gone. Safe inside a signal handler.
 bool WriteAll(const char* bytes, size_t count) {
@@ -94,7 +94,7 @@ void Terminal::EnterRawMode() {
     settings.c_cflag |= CS8;
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
-    for (int signal : fatalSignals) Install(signal, OnFatalSignal, SA_RESETHAND);
+    for (int signal : kFatalSignals) Install(signal, OnFatalSignal, SA_RESETHAND);
     Install(SIGINT, OnInterrupt, 0);
     Install(SIGWINCH, OnResize, 0);
     raw = true;

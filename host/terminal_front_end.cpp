@@ -63,7 +63,7 @@ void TerminalFrontEnd::Deliver() {
 }
 
 void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
-    const auto escTimeout = std::chrono::milliseconds(KeyDecoder::escTimeoutMilliseconds);
+    const auto escTimeout = std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds);
     for (;;) {
         HandleSignals();
         Clock::time_point now = Clock::now();

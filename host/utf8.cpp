@@ -25,33 +25,33 @@ Utf8Decoder::Step Utf8Decoder::Feed(uint8_t byte, char32_t* character) {
     if (left_ > 0) {
         if ((byte & 0xC0) != 0x80) {
             left_ = 0;
-            return Step::interrupted;
+            return Step::kInterrupted;
         }
         value_ = value_ << 6 | (byte & 0x3F);
-        if (--left_ > 0) return Step::more;
+        if (--left_ > 0) return Step::kMore;
         if (value_ < minimum_ || value_ > 0x10FFFF || (value_ >= 0xD800 && value_ <= 0xDFFF)) {
-            return Step::invalid;
+            return Step::kInvalid;
         }
         *character = value_;
-        return Step::character;
+        return Step::kCharacter;
     }
     if (byte < 0x80) {
         *character = byte;
-        return Step::character;
+        return Step::kCharacter;
     }
-    if (byte < 0xC2 || byte > 0xF4) return Step::invalid;
+    if (byte < 0xC2 || byte > 0xF4) return Step::kInvalid;
     left_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
     value_ = byte & (0x3F >> left_);
     minimum_ = left_ == 1 ? 0x80 : left_ == 2 ? 0x800 : 0x10000;
-    return Step::more;
+    return Step::kMore;
 }
 
 bool NextUtf8(const std::string& text, size_t* pos, char32_t* character) {
     Utf8Decoder decoder;
     for (size_t i = *pos; i < text.size(); ++i) {
         switch (decoder.Feed(static_cast<uint8_t>(text[i]), character)) {
-        case Utf8Decoder::Step::more: continue;
-        case Utf8Decoder::Step::character: *pos = i + 1; return true;
+        case Utf8Decoder::Step::kMore: continue;
+        case Utf8Decoder::Step::kCharacter: *pos = i + 1; return true;
         default: return false;
         }
     }

@@ -17,11 +17,11 @@ char* AppendUtf8(char* out, char32_t character);
 class Utf8Decoder {
   public:
     enum class Step : uint8_t {
-        more,         // the byte begins or goes on with a character
-        character,    // a character is whole
-        invalid,      // the byte, with those before it, makes no character: all dropped
-        interrupted,  // the byte cannot go on with the character begun: that is dropped, and the
-                      // byte not taken (it begins what comes next)
+        kMore,         // the byte begins or goes on with a character
+        kCharacter,    // a character is whole
+        kInvalid,      // the byte, with those before it, makes no character: all dropped
+        kInterrupted,  // the byte cannot go on with the character begun: that is dropped, and the
+                       // byte not taken (it begins what comes next)
     };
     Step Feed(uint8_t byte, char32_t* character);
 

@@ -20,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string frameEnd = "\x1b[?2026l";
+const std::string kFrameEnd = "\x1b[?2026l";
 
 int master = -1;
 std::string output;
@@ -73,12 +73,12 @@ int main(int argc, char** argv) {
 
     // The first frame draws every cell; the program's own screen follows at a retrace.
     bool first = ReadUntil(start + std::chrono::seconds(5),
-                           [] { return output.find(frameEnd) != std::string::npos; });
+                           [] { return output.find(kFrameEnd) != std::string::npos; });
     double firstFrame = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    size_t firstEnd = output.find(frameEnd);
+    size_t firstEnd = output.find(kFrameEnd);
     bool screen = ReadUntil(start + std::chrono::seconds(5), [&] {
         return output.find("DAC entry four") != std::string::npos &&
-               output.find(frameEnd, output.find("DAC entry four")) != std::string::npos;
+               output.find(kFrameEnd, output.find("DAC entry four")) != std::string::npos;
     });
     double programFrame = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!first || !screen) {
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     printf("first full frame: %.1f ms after start (%zu bytes); the program's screen at %.1f ms\n",
-           firstFrame, firstEnd + frameEnd.size(), programFrame);
+           firstFrame, firstEnd + kFrameEnd.size(), programFrame);
 
     // Waiting for a key: 10 s of nothing to do.
     long long cpuBefore = CpuNanoseconds(pid);
@@ -105,12 +105,12 @@ int main(int argc, char** argv) {
     const std::string colour = "38;2;255;162;0";
     bool changed = ReadUntil(Clock::now() + std::chrono::seconds(5), [&] {
         size_t at = output.find(colour);
-        return at != std::string::npos && output.find(frameEnd, at) != std::string::npos;
+        return at != std::string::npos && output.find(kFrameEnd, at) != std::string::npos;
     });
     if (changed) {
         size_t at = output.find(colour);
         size_t begin = output.rfind("\x1b[?2026h", at);
-        size_t end = output.find(frameEnd, at) + frameEnd.size();
+        size_t end = output.find(kFrameEnd, at) + kFrameEnd.size();
         printf("one DAC entry used by 14 cells: %zu bytes in its frame\n", end - begin);
     } else {
         printf("one DAC entry used by 14 cells: no frame showed it\n");

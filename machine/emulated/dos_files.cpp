@@ -44,7 +44,7 @@ FileFault FileFault::Refuse(FileCall call, unsigned occurrence, uint16_t dosErro
 
 FileFault FileFault::ShortWrite(unsigned occurrence, unsigned stored) {
     FileFault fault;
-    fault.call = FileCall::Write;
+    fault.call = FileCall::kWrite;
     fault.occurrence = occurrence;
     fault.stored = int(stored);
     return fault;
@@ -129,7 +129,7 @@ std::string DosFiles::HostPath(const char* name) const {
 
 uint16_t DosFiles::Create(const char* name, uint16_t* handle) {
     FileFault fault;
-    if (TakeFault(FileCall::Create, &fault)) {
+    if (TakeFault(FileCall::kCreate, &fault)) {
         return fault.deviceError >= 0 ? uint16_t(kFailOnCriticalError) : fault.dosError;
     }
     unsigned free = 0;
@@ -163,7 +163,7 @@ uint16_t DosFiles::Write(uint16_t handle, const uint8_t* data, uint16_t count, u
     int* slot = Slot(handle);
     if (!slot) return kInvalidHandle;
     FileFault fault;
-    if (TakeFault(FileCall::Write, &fault)) {
+    if (TakeFault(FileCall::kWrite, &fault)) {
         if (fault.deviceError >= 0) return kFailOnCriticalError;
         if (fault.stored < 0) return fault.dosError;
         if (fault.stored < count) count = uint16_t(fault.stored);
@@ -190,7 +190,7 @@ uint16_t DosFiles::Close(uint16_t handle) {
     if (!slot) return kInvalidHandle;
     FileFault fault;
     uint16_t error = 0;
-    if (TakeFault(FileCall::Close, &fault)) {
+    if (TakeFault(FileCall::kClose, &fault)) {
         error = fault.deviceError >= 0 ? uint16_t(kFailOnCriticalError) : fault.dosError;
     }
     if (close(*slot) != 0 && error == 0) error = DosErrorOf(errno);

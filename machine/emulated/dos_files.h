@@ -25,12 +25,12 @@ enum DosError : uint16_t {
     kFailOnCriticalError = 83,  // the critical-error handler answered "fail"
 };
 
-enum class FileCall { Create, Write, Close };
+enum class FileCall { kCreate, kWrite, kClose };
 
 // A fault that a test puts into the file services: the occurrence-th call of its kind (counted
 // from 1 since the fault was added) fails in the chosen way instead of reaching the disk.
 struct FileFault {
-    FileCall call = FileCall::Create;
+    FileCall call = FileCall::kCreate;
     unsigned occurrence = 1;
     uint16_t dosError = 0;  // refused with this DOS error number
     int stored = -1;        // a write stores only this many bytes (a full disk)

@@ -71,11 +71,11 @@ std::vector<uint8_t> DistinctFont() {
     return font;
 }
 
-const std::vector<uint8_t> userFont = DistinctFont();
+const std::vector<uint8_t> kUserFont = DistinctFont();
 PROGRAM_DATA uint8_t fontAfterUserLoad[4096];
 
 void LoadFonts() {
-    LoadUserFont(userFont.data());
+    LoadUserFont(kUserFont.data());
     const uint8_t* font = emulated::Pc::Installed()->vga().Font();
     for (int i = 0; i < 4096; ++i) fontAfterUserLoad[i] = font[i];
     LoadRomFont8x16();
@@ -86,7 +86,7 @@ TEST(VideoBios, LoadUserFontReplacesAll256GlyphsAndTheRomFontComesBack) {
     const uint8_t* font = session.pc().vga().Font();
     std::vector<uint8_t> rom(font, font + 4096);
     ASSERT_EQ(session.Run(LoadFonts), 0);
-    EXPECT_EQ(std::vector<uint8_t>(fontAfterUserLoad, fontAfterUserLoad + 4096), userFont);
+    EXPECT_EQ(std::vector<uint8_t>(fontAfterUserLoad, fontAfterUserLoad + 4096), kUserFont);
     EXPECT_EQ(std::vector<uint8_t>(font, font + 4096), rom);
 }
 

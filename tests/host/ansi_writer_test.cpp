@@ -123,7 +123,7 @@ CursorLook Cursor(bool shown, int row, int column) {
 }
 
 TEST(AnsiWriter, KeepsTheTerminalEqualToTheFrames) {
-    for (ColourDepth depth : {ColourDepth::trueColour, ColourDepth::palette256}) {
+    for (ColourDepth depth : {ColourDepth::kTrueColour, ColourDepth::kPalette256}) {
         AnsiWriter writer(depth);
         ModelTerminal terminal;
         std::mt19937 random(7);
@@ -159,7 +159,7 @@ TEST(AnsiWriter, KeepsTheTerminalEqualToTheFrames) {
 }
 
 TEST(AnsiWriter, SendsOnlyWhatChanged) {
-    AnsiWriter writer(ColourDepth::trueColour);
+    AnsiWriter writer(ColourDepth::kTrueColour);
     CellLook cells[kCells];
     for (CellLook& cell : cells) cell = CellLook{U'x', {170, 170, 170}, {0, 0, 0}};
     CursorLook cursor = Cursor(true, 10, 0);
@@ -187,11 +187,11 @@ TEST(AnsiWriter, SendsOnlyWhatChanged) {
 }
 
 TEST(AnsiWriter, ColourDepthFromTheEnvironment) {
-    EXPECT_EQ(host::ColourDepthOf("truecolor", "xterm"), ColourDepth::trueColour);
-    EXPECT_EQ(host::ColourDepthOf("24bit", nullptr), ColourDepth::trueColour);
-    EXPECT_EQ(host::ColourDepthOf(nullptr, "xterm-direct"), ColourDepth::trueColour);
-    EXPECT_EQ(host::ColourDepthOf("", "xterm-256color"), ColourDepth::palette256);
-    EXPECT_EQ(host::ColourDepthOf(nullptr, nullptr), ColourDepth::palette256);
+    EXPECT_EQ(host::ColourDepthOf("truecolor", "xterm"), ColourDepth::kTrueColour);
+    EXPECT_EQ(host::ColourDepthOf("24bit", nullptr), ColourDepth::kTrueColour);
+    EXPECT_EQ(host::ColourDepthOf(nullptr, "xterm-direct"), ColourDepth::kTrueColour);
+    EXPECT_EQ(host::ColourDepthOf("", "xterm-256color"), ColourDepth::kPalette256);
+    EXPECT_EQ(host::ColourDepthOf(nullptr, nullptr), ColourDepth::kPalette256);
 }
 
 TEST(AnsiWriter, NearestOfThe256Colours) {

@@ -1,5 +1,5 @@
 // libFuzzer target: any byte sequence, fed in any split and followed by timeouts, gives only
-// keys that the PC keyboard BIOS can hand out.
+// kKeys that the PC keyboard BIOS can hand out.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -16,7 +16,7 @@ struct Key {
     uint8_t scan;
     const char* characters;
 };
-const Key keys[] = {
+const Key kKeys[] = {
     {0x01, "\x1b"},    {0x02, "1!"},     {0x03, "2@"},       {0x04, "3#"},       {0x05, "4$"},
     {0x06, "5%"},      {0x07, "6^\x1e"}, {0x08, "7&"},       {0x09, "8*"},       {0x0A, "9("},
     {0x0B, "0)"},      {0x0C, "-_\x1f"}, {0x0D, "=+"},       {0x0E, "\x08\x7f"}, {0x0F, "\x09"},
@@ -30,8 +30,8 @@ const Key keys[] = {
     {0x35, "/?"},      {0x39, " "},
 };
 
-// Scan codes of the keys that give character 0: Ctrl+2, Shift+Tab, Alt with a letter, the
-// function and cursor keys alone and with Shift, Ctrl or Alt.
+// Scan codes of the kKeys that give character 0: Ctrl+2, Shift+Tab, Alt with a letter, the
+// function and cursor kKeys alone and with Shift, Ctrl or Alt.
 bool IsExtended(uint8_t scan) {
     static const uint8_t ranges[][2] = {
         {0x03, 0x03}, {0x0F, 0x0F}, {0x10, 0x19}, {0x1E, 0x26}, {0x2C, 0x32}, {0x3B, 0x44},
@@ -48,7 +48,7 @@ bool IsBiosKey(const host::KeyEvent& k) {
     if (k.ctrlBreak) return k.scan == 0 && k.character == 0;
     if (k.character == 0) return IsExtended(k.scan);
     if (k.scan == 0) return k.character >= 0x80;  // typed with Alt on the numeric keypad
-    for (const Key& key : keys) {
+    for (const Key& key : kKeys) {
         if (key.scan == k.scan) return strchr(key.characters, k.character) != nullptr;
     }
     return false;

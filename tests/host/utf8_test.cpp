@@ -64,12 +64,12 @@ TEST(Utf8, RefusesWhatIsNoCharacter) {
 TEST(Utf8Decoder, LeavesTheByteThatBreaksOffACharacterToWhatFollows) {
     Utf8Decoder decoder;
     char32_t character = 0;
-    EXPECT_EQ(decoder.Feed(0xE2, &character), Utf8Decoder::Step::more);
-    EXPECT_EQ(decoder.Feed(0xC3, &character), Utf8Decoder::Step::interrupted);
-    EXPECT_EQ(decoder.Feed(0xC3, &character), Utf8Decoder::Step::more);
-    EXPECT_EQ(decoder.Feed(0xA9, &character), Utf8Decoder::Step::character);
+    EXPECT_EQ(decoder.Feed(0xE2, &character), Utf8Decoder::Step::kMore);
+    EXPECT_EQ(decoder.Feed(0xC3, &character), Utf8Decoder::Step::kInterrupted);
+    EXPECT_EQ(decoder.Feed(0xC3, &character), Utf8Decoder::Step::kMore);
+    EXPECT_EQ(decoder.Feed(0xA9, &character), Utf8Decoder::Step::kCharacter);
     EXPECT_EQ(character, U'é');
-    EXPECT_EQ(decoder.Feed(0xA9, &character), Utf8Decoder::Step::invalid);
+    EXPECT_EQ(decoder.Feed(0xA9, &character), Utf8Decoder::Step::kInvalid);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ namespace {
 
 using namespace support;
 
-constexpr int column = 10;
-constexpr int firstRow = 20;
+constexpr int kColumn = 10;
+constexpr int kFirstRow = 20;
 
 struct OptionsCase {
     const char* name;
@@ -32,7 +32,7 @@ struct OptionsCase {
 // Test names carry the case; the case itself is not printed.
 void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 
-const OptionsCase optionsCases[] = {
+const OptionsCase kOptionsCases[] = {
     {"EnterBlanksEveryCell", {0, 0, 0}, "Enter", {0, 0, 0}, 0, "   ", "444", 11, 22},
     {"SpaceTicksAndEnterRepaintsInColour14",
      {0, 0, 0},
@@ -125,14 +125,15 @@ TEST_P(EditOptionsKeys, TicksAndPaints) {
     const OptionsCase& c = GetParam();
     host::Session session;
     for (int i = 0; i < 3; ++i) {
-        SetCell(session.pc(), column, firstRow + i, c.initial[i] ? 1 : ' ', c.initial[i] ? 14 : 7);
+        SetCell(session.pc(), kColumn, kFirstRow + i, c.initial[i] ? 1 : ' ',
+                c.initial[i] ? 14 : 7);
     }
     session.SetKeys(c.keys);
     std::array<uint16_t, 3> flags{};
     uint8_t finish = 9;
     RunProgram(session, [&] {
         for (int i = 0; i < 3; ++i) answers.kinds[i] = c.initial[i];
-        EditOptions(answers.kinds, column, firstRow, 2, 1);
+        EditOptions(answers.kinds, kColumn, kFirstRow, 2, 1);
         for (int i = 0; i < 3; ++i) flags[i] = answers.kinds[i];
         finish = finishFlag;
     });
@@ -140,20 +141,20 @@ TEST_P(EditOptionsKeys, TicksAndPaints) {
     EXPECT_EQ(finish, c.finish);
     std::string shown, colours;
     for (int i = 0; i < 3; ++i) {
-        shown += TextAt(session.pc(), column, firstRow + i, 1);
-        colours += ColoursAt(session.pc(), column, firstRow + i, 1);
+        shown += TextAt(session.pc(), kColumn, kFirstRow + i, 1);
+        colours += ColoursAt(session.pc(), kColumn, kFirstRow + i, 1);
     }
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(colours, c.colours);
     EXPECT_EQ(Cursor(session.pc()), (Position{c.cursorColumn, c.cursorRow}));
     // Nothing is drawn outside the option cells.
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(TextAt(session.pc(), column - 1, firstRow + i, 1), " ");
-        EXPECT_EQ(TextAt(session.pc(), column + 1, firstRow + i, 1), " ");
+        EXPECT_EQ(TextAt(session.pc(), kColumn - 1, kFirstRow + i, 1), " ");
+        EXPECT_EQ(TextAt(session.pc(), kColumn + 1, kFirstRow + i, 1), " ");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EditOptionsKeys, testing::ValuesIn(optionsCases),
+INSTANTIATE_TEST_SUITE_P(Keys, EditOptionsKeys, testing::ValuesIn(kOptionsCases),
                          [](const testing::TestParamInfo<OptionsCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -165,11 +166,11 @@ TEST(EditOptionsEntry, DrawsTheMarkerOnTheFirstOptionOnly) {
     std::string shown, colours;
     session.AtFrame(5, [&] {
         for (int i = 0; i < 3; ++i) {
-            shown += TextAt(session.pc(), column, firstRow + i, 1);
-            colours += ColoursAt(session.pc(), column, firstRow + i, 1);
+            shown += TextAt(session.pc(), kColumn, kFirstRow + i, 1);
+            colours += ColoursAt(session.pc(), kColumn, kFirstRow + i, 1);
         }
     });
-    RunProgram(session, [&] { EditOptions(answers.kinds, column, firstRow, 2, 1); });
+    RunProgram(session, [&] { EditOptions(answers.kinds, kColumn, kFirstRow, 2, 1); });
     EXPECT_EQ(shown, "\xFA  ");
     EXPECT_EQ(colours, "477");
 }

@@ -50,7 +50,7 @@ void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Repeat(char c, int n) { return std::string(n, c); }
 
-const FieldCase fieldCases[] = {
+const FieldCase kFieldCases[] = {
     {"EnterOnEmptyDrawsNothing", Field::kHandle, "", "Enter", "", 0, "", "", 11},
     {"EnterRedrawsInColour7UpperCased", Field::kHandle, "", "\"aBc\" Enter", "aBc", 0, "ABC", "777",
      14},
@@ -138,7 +138,7 @@ TEST_P(EditField, StoresShowsAndLeavesTheCursor) {
     EXPECT_EQ(Cursor(session.pc()), (Position{c.cursorColumn, place.row}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EditField, testing::ValuesIn(fieldCases),
+INSTANTIATE_TEST_SUITE_P(Keys, EditField, testing::ValuesIn(kFieldCases),
                          [](const testing::TestParamInfo<FieldCase>& info) {
                              return std::string(info.param.name);
                          });

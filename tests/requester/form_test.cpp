@@ -18,15 +18,15 @@ using namespace support;
 std::string Type(const std::string& text) { return "\"" + text + "\" Enter "; }
 
 // Handle, board name, board number, voice number and real name.
-const std::string fiveFields = Type("h") + Type("b") + Type("1") + Type("2") + Type("r");
-const std::string fiveEnters = "Enter Enter Enter Enter Enter ";
-const std::string tickThird = "Down Down Space Enter ";
+const std::string kFiveFields = Type("h") + Type("b") + Type("1") + Type("2") + Type("r");
+const std::string kFiveEnters = "Enter Enter Enter Enter Enter ";
+const std::string kTickThird = "Down Down Space Enter ";
 std::string EightInfoLines() {
     std::string keys;
     for (char i = '1'; i <= '8'; ++i) keys += Type(std::string("i") + i);
     return keys;
 }
-const std::string laterFields = Type("a") + EightInfoLines();  // artist and info lines
+const std::string kLaterFields = Type("a") + EightInfoLines();  // artist and info lines
 
 AnswerSet FirstLap() {
     AnswerSet set;
@@ -54,7 +54,7 @@ AnswerSet With(AnswerSet set, void (*change)(AnswerSet&)) {
     return set;
 }
 
-const LapCase lapCases[] = {
+const LapCase kLapCases[] = {
     {"EscInTheFirstField", "Esc", {}},
     {"EscInATextFieldKeepsWhatWasTyped", "\"hX\" Esc",
      With({}, [](AnswerSet& s) { s.handle = "hX"; })},
@@ -65,15 +65,15 @@ const LapCase lapCases[] = {
               s.boardName = "b";
               s.boardNumber = "12";
           })},
-    {"EscInAnOptionList", fiveEnters + "Space Down Esc",
+    {"EscInAnOptionList", kFiveEnters + "Space Down Esc",
      With({},
           [](AnswerSet& s) {
               s.kinds = {1, 0, 0};
           })},
-    {"LapWithoutTheThirdItemField", fiveFields + "Enter Enter " + laterFields + "\"H\" Esc",
+    {"LapWithoutTheThirdItemField", kFiveFields + "Enter Enter " + kLaterFields + "\"H\" Esc",
      With(FirstLap(), [](AnswerSet& s) { s.handle = "hH"; })},
     {"ThirdItemFieldRightAfterTheExtrasList",
-     fiveFields + "Enter " + tickThird + Type("t") + laterFields + "\"x\" Esc",
+     kFiveFields + "Enter " + kTickThird + Type("t") + kLaterFields + "\"x\" Esc",
      With(FirstLap(),
           [](AnswerSet& s) {
               s.handle = "hx";
@@ -81,7 +81,7 @@ const LapCase lapCases[] = {
               s.thirdItemName = "t";
           })},
     {"ThirdItemFieldGoesOnFromItsName",
-     fiveFields + "Enter " + tickThird + Type("t") + laterFields + fiveEnters +
+     kFiveFields + "Enter " + kTickThird + Type("t") + kLaterFields + kFiveEnters +
          "Enter Enter \"u\" Esc",
      With(FirstLap(),
           [](AnswerSet& s) {
@@ -89,20 +89,20 @@ const LapCase lapCases[] = {
               s.thirdItemName = "tu";
           })},
     {"UntickingDropsTheFieldAndKeepsTheName",
-     fiveFields + "Enter " + tickThird + Type("t") + laterFields + fiveEnters + "Enter " +
-         tickThird + "\"q\" Esc",
+     kFiveFields + "Enter " + kTickThird + Type("t") + kLaterFields + kFiveEnters + "Enter " +
+         kTickThird + "\"q\" Esc",
      With(FirstLap(),
           [](AnswerSet& s) {
               s.artist = "aq";
               s.thirdItemName = "t";
           })},
-    {"EscInTheExtrasListSkipsTheThirdItemField", fiveEnters + "Enter Down Down Space Esc",
+    {"EscInTheExtrasListSkipsTheThirdItemField", kFiveEnters + "Enter Down Down Space Esc",
      With({},
           [](AnswerSet& s) {
               s.extras = {0, 0, 1};
           })},
     {"EscOnTheLastInfoLine",
-     fiveFields + "Space Enter Down Space Enter " + Type("a") +
+     kFiveFields + "Space Enter Down Space Enter " + Type("a") +
          "\"1\" Enter Enter Enter Enter Enter Enter Enter \"8\" Esc",
      With(FirstLap(),
           [](AnswerSet& s) {
@@ -144,7 +144,7 @@ TEST_P(Laps, FieldsAnswersAndFile) {
     EXPECT_EQ(session.ReadFile("DALVEK.REQ"), RequestBytes(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Laps, testing::ValuesIn(lapCases),
+INSTANTIATE_TEST_SUITE_P(Keys, Laps, testing::ValuesIn(kLapCases),
                          [](const testing::TestParamInfo<LapCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, Laps, testing::ValuesIn(lapCases),
 // A key that would reach a further field makes the run fail: the script is spent.
 TEST(Laps, NoKeyButEscEndsTheForm) {
     host::Session session;
-    session.SetKeys(fiveFields + "Enter Enter " + laterFields);
+    session.SetKeys(kFiveFields + "Enter Enter " + kLaterFields);
     EXPECT_THROW(RunProgram(session, [] { RunForm(); }), std::runtime_error);
 }
 
@@ -182,7 +182,7 @@ TEST(Laps, InfoLinesAreEmptiedBeforeTheFirstLapAndTheRestKept) {
 // while the fields left by Enter rest in colour 7.
 TEST(Laps, LaterLapRedrawsStoredText) {
     host::Session session;
-    session.SetKeys(fiveFields + "Enter Enter " + laterFields + "Esc");
+    session.SetKeys(kFiveFields + "Enter Enter " + kLaterFields + "Esc");
     RunProgram(session, [] { RunForm(); });
     EXPECT_EQ(TextAt(session.pc(), 11, 14, 2), "H ");
     EXPECT_EQ(ColoursAt(session.pc(), 11, 14, 1), "4");

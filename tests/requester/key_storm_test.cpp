@@ -14,11 +14,11 @@ namespace {
 
 using namespace support;
 
-constexpr int stormKeys = 100000;
+constexpr int kStormKeys = 100000;
 
-const char* const extendedKeys[] = {"Up",  "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn",
-                                    "Ins", "Del",  "F1",   "F2",    "F3",   "F4",  "F5",   "F6",
-                                    "F7",  "F8",   "F9",   "F10",   "F11",  "F12"};
+const char* const kExtendedKeys[] = {"Up",  "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn",
+                                     "Ins", "Del",  "F1",   "F2",    "F3",   "F4",  "F5",   "F6",
+                                     "F7",  "F8",   "F9",   "F10",   "F11",  "F12"};
 
 // Every key but Esc (and the Esc code 27), which would end the form before the storm is over.
 std::string StormScript(unsigned seed, int keys) {
@@ -37,7 +37,7 @@ std::string StormScript(unsigned seed, int keys) {
             while (code == 27);
             add("#" + std::to_string(code));
         } else if (kind < 70) {
-            add(extendedKeys[random() % std::size(extendedKeys)]);
+            add(kExtendedKeys[random() % std::size(kExtendedKeys)]);
         } else if (kind < 80) {
             for (unsigned n = 1 + random() % 40; n > 0 && typed < keys; --n) add("Backspace");
         } else if (kind < 88) {
@@ -69,7 +69,7 @@ class KeyStorm : public testing::TestWithParam<unsigned> {};
 
 TEST_P(KeyStorm, HundredThousandKeysThroughTheForm) {
     host::Session session;
-    session.SetKeys(StormScript(GetParam(), stormKeys));
+    session.SetKeys(StormScript(GetParam(), kStormKeys));
     AnswerSet stored;
     EXPECT_EQ(RunProgram(session,
                          [&] {
@@ -93,7 +93,7 @@ TEST_P(KeyStorm, HundredThousandKeysThroughTheForm) {
     EXPECT_EQ(session.ReadFile("DALVEK.REQ"), RequestBytes(stored));
     // The storm went through the whole script: the form ended on its last key.
     EXPECT_EQ(session.pc().keyboard().Queued(), 0u);
-    EXPECT_GE(session.Frame(), host::kKeySpacing * stormKeys);
+    EXPECT_GE(session.Frame(), host::kKeySpacing * kStormKeys);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KeyStorm, testing::Values(1996u, 7u, 4711u));

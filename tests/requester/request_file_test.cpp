@@ -17,7 +17,7 @@ namespace {
 
 using namespace support;
 
-const char* const fileName = "DALVEK.REQ";
+const char* const kFileName = "DALVEK.REQ";
 
 struct FileCase {
     const char* name;
@@ -60,7 +60,7 @@ AnswerSet ThirdItem(uint16_t kind, uint16_t extra, const std::string& name) {
     return set;
 }
 
-const FileCase fileCases[] = {
+const FileCase kFileCases[] = {
     {"NothingTyped",
      {},
      40,
@@ -139,7 +139,7 @@ TEST_P(RequestFile, ByteForByte) {
                              WriteRequest();
                          }),
               0);
-    const std::string bytes = session.ReadFile(fileName);
+    const std::string bytes = session.ReadFile(kFileName);
     EXPECT_EQ(bytes, RequestBytes(c.answers));
     if (c.lineCount > 0) {
         EXPECT_EQ(SplitLines(bytes).size(), c.lineCount);
@@ -154,26 +154,26 @@ TEST_P(RequestFile, ByteForByte) {
               std::string(creditLines[2]) + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, RequestFile, testing::ValuesIn(fileCases),
+INSTANTIATE_TEST_SUITE_P(Answers, RequestFile, testing::ValuesIn(kFileCases),
                          [](const testing::TestParamInfo<FileCase>& info) {
                              return std::string(info.param.name);
                          });
 
 void WriteHostFile(host::Session& session, const std::string& contents) {
-    std::ofstream(session.Directory() + "/" + fileName, std::ios::binary) << contents;
+    std::ofstream(session.Directory() + "/" + kFileName, std::ios::binary) << contents;
 }
 
 TEST(RequestFileExisting, IsReplaced) {
     host::Session session;
     WriteHostFile(session, std::string(5000, 'x'));
     RunProgram(session, [] { WriteRequest(); });
-    EXPECT_EQ(session.ReadFile(fileName), RequestBytes({}));
+    EXPECT_EQ(session.ReadFile(kFileName), RequestBytes({}));
 }
 
 TEST(RequestFileExisting, ReadOnlyStopsWithError5AndStaysAsItWas) {
     host::Session session;
     WriteHostFile(session, "earlier request");
-    chmod((session.Directory() + "/" + fileName).c_str(), 0444);
+    chmod((session.Directory() + "/" + kFileName).c_str(), 0444);
     bool returned = false;
     EXPECT_EQ(RunProgram(session,
                          [&] {
@@ -182,7 +182,7 @@ TEST(RequestFileExisting, ReadOnlyStopsWithError5AndStaysAsItWas) {
                          }),
               5);
     EXPECT_FALSE(returned);
-    EXPECT_EQ(session.ReadFile(fileName), "earlier request");
+    EXPECT_EQ(session.ReadFile(kFileName), "earlier request");
     EXPECT_EQ(session.Output().rfind("Runtime error 005 at ", 0), 0u) << session.Output();
 }
 
@@ -198,8 +198,8 @@ struct FaultCase {
 // Test names carry the case; the case itself is not printed.
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
-constexpr long noFile = -1;
-constexpr long wholeFile = -2;
+constexpr long kNoFile = -1;
+constexpr long kWholeFile = -2;
 
 class RequestFileFault : public testing::TestWithParam<FaultCase> {};
 
@@ -219,28 +219,28 @@ TEST_P(RequestFileFault, StopsWithTheErrorNumber) {
     snprintf(report, sizeof report, "Runtime error %03d at ", c.exitCode);
     EXPECT_EQ(session.Output().rfind(report, 0), 0u) << session.Output();
     const std::string whole = RequestBytes({});
-    if (c.bytesKept == noFile) {
-        EXPECT_THROW(session.ReadFile(fileName), std::runtime_error);
+    if (c.bytesKept == kNoFile) {
+        EXPECT_THROW(session.ReadFile(kFileName), std::runtime_error);
     } else {
-        const size_t kept = c.bytesKept == wholeFile ? whole.size() : size_t(c.bytesKept);
-        EXPECT_EQ(session.ReadFile(fileName), whole.substr(0, kept));
+        const size_t kept = c.bytesKept == kWholeFile ? whole.size() : size_t(c.bytesKept);
+        EXPECT_EQ(session.ReadFile(kFileName), whole.substr(0, kept));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RequestFileFault,
     testing::Values(
-        FaultCase{"CreateRefused", emulated::FileFault::Refuse(emulated::FileCall::Create, 1, 4), 4,
-                  noFile},
+        FaultCase{"CreateRefused", emulated::FileFault::Refuse(emulated::FileCall::kCreate, 1, 4),
+                  4, kNoFile},
         FaultCase{"FullDiskOnTheFirstBlock", emulated::FileFault::ShortWrite(1, 100), 101, 100},
         FaultCase{"FullDiskOnTheThirdBlock", emulated::FileFault::ShortWrite(3, 7), 101,
                   2 * 128 + 7},
-        FaultCase{"WriteRefused", emulated::FileFault::Refuse(emulated::FileCall::Write, 2, 5), 5,
+        FaultCase{"WriteRefused", emulated::FileFault::Refuse(emulated::FileCall::kWrite, 2, 5), 5,
                   128},
-        FaultCase{"WriteProtected", emulated::FileFault::Device(emulated::FileCall::Write, 1, 0),
+        FaultCase{"WriteProtected", emulated::FileFault::Device(emulated::FileCall::kWrite, 1, 0),
                   150, 0},
-        FaultCase{"CloseRefused", emulated::FileFault::Refuse(emulated::FileCall::Close, 1, 6), 6,
-                  wholeFile}),
+        FaultCase{"CloseRefused", emulated::FileFault::Refuse(emulated::FileCall::kClose, 1, 6), 6,
+                  kWholeFile}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

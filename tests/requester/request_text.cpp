@@ -52,17 +52,17 @@ AnswerSet StoredAnswers() {
 namespace {
 
 // The nine option lines, by row and by which of the row's two items is ticked.
-const char* const bothTicked[3] = {
+const char* const kBothTicked[3] = {
     "  ansi  [\xFE]      login ansi  [\xFE]",
     "  ascii [\xFE]      advert logo [\xFE]",
     "  vga   [\xFE]      ........... [\xFE]",
 };
-const char* const firstOnly[3] = {
+const char* const kFirstOnly[3] = {
     "  ansi  [\xFE]      login ansi  [ ]",
     "  ascii [\xFE]      advert logo [ ]",
     "  vga   [\xFE]      ........... [ ]",
 };
-const char* const secondOnly[3] = {
+const char* const kSecondOnly[3] = {
     "  ansi  [ ]      login ansi  [\xFE]",
     "  ascii [ ]      advert logo [\xFE]",
     "  vga   [ ]      ........... [\xFE]",
@@ -90,11 +90,11 @@ std::vector<std::string> RequestLines(const AnswerSet& set) {
     for (int r = 0; r < 3; ++r) {
         std::string line;
         if (set.kinds[r] == 1 && set.extras[r] == 1)
-            line = bothTicked[r];
+            line = kBothTicked[r];
         else if (set.kinds[r] == 1)
-            line = firstOnly[r];
+            line = kFirstOnly[r];
         else if (set.extras[r] == 1)
-            line = secondOnly[r];
+            line = kSecondOnly[r];
         else
             continue;
         if (r == 2 && set.extras[2] == 1) line = WithThirdItemName(line, set.thirdItemName);

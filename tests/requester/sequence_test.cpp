@@ -422,18 +422,18 @@ TEST_P(FileFailures, StopTheProgramWithTheFormStillShown) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, FileFailures,
     testing::Values(FileFailure{"CreateAccessDenied",
-                                emulated::FileFault::Refuse(emulated::FileCall::Create, 1, 5), 5,
+                                emulated::FileFault::Refuse(emulated::FileCall::kCreate, 1, 5), 5,
                                 "Runtime error 005 at "},
                     FileFailure{"CreatePathNotFound",
-                                emulated::FileFault::Refuse(emulated::FileCall::Create, 1, 3), 3,
+                                emulated::FileFault::Refuse(emulated::FileCall::kCreate, 1, 3), 3,
                                 "Runtime error 003 at "},
                     FileFailure{"DiskFull", emulated::FileFault::ShortWrite(1, 10), 101,
                                 "Runtime error 101 at "},
                     FileFailure{"CloseRefused",
-                                emulated::FileFault::Refuse(emulated::FileCall::Close, 1, 6), 6,
+                                emulated::FileFault::Refuse(emulated::FileCall::kClose, 1, 6), 6,
                                 "Runtime error 006 at "},
                     FileFailure{"WriteProtected",
-                                emulated::FileFault::Device(emulated::FileCall::Create, 1, 0), 150,
+                                emulated::FileFault::Device(emulated::FileCall::kCreate, 1, 0), 150,
                                 "Runtime error 150 at "}),
     [](const testing::TestParamInfo<FileFailure>& info) { return info.param.name; });
 

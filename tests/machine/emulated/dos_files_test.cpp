@@ -119,8 +119,8 @@ TEST_F(DosFilesTest, AClosedOrUnknownHandleIsInvalid) {
 }
 
 TEST_F(DosFilesTest, FaultsHitTheChosenCall) {
-    files.AddFault(FileFault::Refuse(FileCall::Write, 2, 29));
-    files.AddFault(FileFault::Refuse(FileCall::Close, 1, 5));
+    files.AddFault(FileFault::Refuse(FileCall::kWrite, 2, 29));
+    files.AddFault(FileFault::Refuse(FileCall::kClose, 1, 5));
     EXPECT_EQ(WriteFile("F", {"one", "two", "three"}), (std::vector<uint16_t>{0, 0, 29, 0, 5}));
     EXPECT_EQ(session.ReadFile("F"), "onethree");
     // Each fault hits once.
@@ -128,7 +128,7 @@ TEST_F(DosFilesTest, FaultsHitTheChosenCall) {
     EXPECT_EQ(files.OpenFiles(), 0u);
 
     MakeFile("G", "before", 0644);
-    files.AddFault(FileFault::Refuse(FileCall::Create, 1, 3));
+    files.AddFault(FileFault::Refuse(FileCall::kCreate, 1, 3));
     EXPECT_EQ(WriteFile("G", {"x"}), (std::vector<uint16_t>{3}));
     EXPECT_EQ(session.ReadFile("G"), "before");
 }
@@ -145,14 +145,14 @@ TEST_F(DosFilesTest, AShortWriteStoresWhatTheDiskTakes) {
 TEST_F(DosFilesTest, ACriticalErrorFailsTheCallAndIsTakenOnce) {
     uint8_t code = 0xFF;
     EXPECT_FALSE(files.TakeDeviceError(&code));
-    files.AddFault(FileFault::Device(FileCall::Write, 1, 2));
+    files.AddFault(FileFault::Device(FileCall::kWrite, 1, 2));
     EXPECT_EQ(WriteFile("F", {"lost"}), (std::vector<uint16_t>{0, 83, 0}));
     EXPECT_TRUE(files.TakeDeviceError(&code));
     EXPECT_EQ(code, 2);
     EXPECT_FALSE(files.TakeDeviceError(&code));
     EXPECT_EQ(session.ReadFile("F"), "");
 
-    files.AddFault(FileFault::Device(FileCall::Create, 1, 0));
+    files.AddFault(FileFault::Device(FileCall::kCreate, 1, 0));
     EXPECT_EQ(WriteFile("H", {}), (std::vector<uint16_t>{83}));
     EXPECT_TRUE(files.TakeDeviceError(&code));
     EXPECT_EQ(code, 0);
