@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "machine/emulated/rom_font.h"
 #include "requester/assets/assets.h"
 #include "tools/art_text/art_text.h"
 
 namespace {
 
 std::string ReadAsset(const std::string& name) {
-    std::ifstream in(std::string(ASSET_DIR) + "/" + name, std::ios::binary);
+    std::ifstream in(std::string(SOURCE_DIR) + "/" + name, std::ios::binary);
     EXPECT_TRUE(in) << name;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -29,10 +30,11 @@ struct Asset {
 };
 
 const Asset kAssets[] = {
-    {"requester_font", true, requesterFont, sizeof requesterFont},
-    {"intro_screen", false, introScreen, sizeof introScreen},
-    {"form_screen", false, formScreen, sizeof formScreen},
-    {"closing_screen", false, closingScreen, sizeof closingScreen},
+    {"requester/assets/requester_font", true, requesterFont, sizeof requesterFont},
+    {"requester/assets/intro_screen", false, introScreen, sizeof introScreen},
+    {"requester/assets/form_screen", false, formScreen, sizeof formScreen},
+    {"requester/assets/closing_screen", false, closingScreen, sizeof closingScreen},
+    {"machine/emulated/rom_font", true, emulated::romFont8x16, sizeof emulated::romFont8x16},
 };
 
 TEST(AssetFiles, TextFormRawBytesAndEmbeddedArrayAgree) {
