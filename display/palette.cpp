@@ -1,7 +1,7 @@
 #include "display/palette.h"
 
 #include "display/vga.h"
-#include "machine/machine.h"
+#include "machine/program.h"
 
 PROGRAM_DATA uint8_t savedPalette[768];
 

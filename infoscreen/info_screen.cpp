@@ -3,7 +3,7 @@
 #include "display/console.h"
 #include "display/video_bios.h"
 #include "infoscreen/info_cells.h"
-#include "machine/machine.h"
+#include "machine/program.h"
 
 PROGRAM_DATA CountedString slogan;
 PROGRAM_DATA uint8_t sloganShades[6];

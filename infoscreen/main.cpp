@@ -1,7 +1,7 @@
 // The upload info screen program.
 #include "display/console.h"
 #include "infoscreen/info_screen.h"
-#include "machine/machine.h"
+#include "machine/program.h"
 
 void ProgramEntry() {
     StartConsole();

@@ -7,9 +7,7 @@
 
 #include <stdint.h>
 
-// Global data of the programs. It starts zeroed when a program is loaded: on DOS the start-up
-// code clears it with BSS, on the emulated PC the loader clears the section before each run.
-#define PROGRAM_DATA __attribute__((section("program_data")))
+#include "machine/program.h"  // the program's side: its entry and its global data
 
 namespace machine {
 
@@ -66,7 +64,3 @@ void ClearBreak();
 bool TakeDeviceError(uint8_t* code);
 
 }  // namespace machine
-
-// The program's own first step, defined once by each program (requester/main.cpp,
-// infoscreen/main.cpp) and called by the machine's start-up once the console may start.
-void ProgramEntry();

@@ -1,6 +1,6 @@
 #include "requester/answers.h"
 
-#include "machine/machine.h"
+#include "machine/program.h"
 
 PROGRAM_DATA Answers answers;
 PROGRAM_DATA uint8_t finishFlag;

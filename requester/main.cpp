@@ -1,5 +1,5 @@
 #include "display/console.h"
-#include "machine/machine.h"
+#include "machine/program.h"
 #include "requester/sequence.h"
 
 void ProgramEntry() {

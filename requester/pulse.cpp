@@ -2,7 +2,7 @@
 
 #include "display/console.h"
 #include "display/vga.h"
-#include "machine/machine.h"
+#include "machine/program.h"
 
 PROGRAM_DATA uint8_t pulseRising;
 PROGRAM_DATA PulseLevel pulseLevel;

@@ -2,7 +2,7 @@
 
 #include <stdint.h>
 
-#include "machine/machine.h"
+#include "machine/program.h"
 #include "requester/answers.h"
 #include "requester/request_art.h"
 

@@ -2,7 +2,7 @@
 // ES and SS all on it and SP near the segment's end. Code from `g++ -m16` addresses the stack
 // through ESP, so its upper half must be 0; global data lives in BSS (including program_data)
 // and starts zeroed; there are no global constructors to run.
-#include "machine/machine.h"
+#include "machine/program.h"
 
 asm(R"(
     .section .text.start, "ax", @progbits
@@ -15,7 +15,7 @@ _start:
     subw %di, %cx
     xorb %al, %al
     rep stosb
-    call _Z12ProgramEntryv
+    call program_entry
     movw $0x4c00, %ax
     int $0x21
 )");

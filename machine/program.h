@@ -1,0 +1,11 @@
+// What a program gives the machine it runs on: its entry and its global data.
+#pragma once
+
+// Global data of the programs. It starts zeroed when a program is loaded: on DOS the start-up
+// code clears it with BSS, on the emulated PC the loader clears the section before each run.
+#define PROGRAM_DATA __attribute__((section("program_data")))
+
+// The program's own first step, defined once by each program (requester/main.cpp,
+// infoscreen/main.cpp) and called by the machine's start-up once the console may start. Its
+// assembler name is plain, so that start-up code written in assembler can call it.
+void ProgramEntry() __asm__("program_entry");
