@@ -382,7 +382,7 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
         const std::vector<std::string> xEnv{"DISPLAY=" + display};
         std::vector<std::string> dosboxArgs{"dosbox", "-conf",
                                             (work.Path() / "dosbox.conf").string()};
-        if (run.unprivileged) {
+        if (run.unprivileged && geteuid() == 0) {
             dosboxArgs.insert(dosboxArgs.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup",
                                                    "--clear-groups", "--"});
         }

@@ -34,7 +34,7 @@ struct DosboxRun {
     std::string keys;     // a key script, as host::ParseKeyScript reads it
     std::vector<Screenshot> screenshots;
     std::vector<StartFile> files;
-    bool unprivileged = false;  // DOSBox as user nobody: a 0444 file refuses a create
+    bool unprivileged = false;  // DOSBox not as root (nobody): a 0444 file refuses a create
     uint32_t diskBytes = 0;     // C: on a tmpfs of this size; 0 for an ordinary folder
     int timeoutSeconds = 60;
     // The batch file waits for a key after the program, so that screenshots can show the screen
