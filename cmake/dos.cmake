@@ -11,15 +11,20 @@ endif()
 
 # add_dos_program(NAME ENTRY <source defining ProgramEntry> [LIBRARIES <libraries>]
 #                 [EXCLUDE_FROM_ALL])
-# makes NAME.COM in the top of the build tree: the entry, machine/dos, then each library before
-# the ones it links.
+# makes NAME.COM in the top of the build tree: the start-up, the entry, machine/dos, then each
+# library before the ones it links. The start-up is compiled for each program, as it names the
+# program when it refuses a processor before the 386.
 function(add_dos_program NAME)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "EXCLUDE_FROM_ALL" "ENTRY" "LIBRARIES")
+  set(start ${NAME}_start)
+  add_library(${start} OBJECT ${PROJECT_SOURCE_DIR}/machine/dos/start.cpp)
+  target_link_libraries(${start} PRIVATE machine)
+  target_compile_definitions(${start} PRIVATE DOS_PROGRAM_NAME=${NAME})
   set(entry ${NAME}_entry)
   add_library(${entry} OBJECT ${ARG_ENTRY})
   target_link_libraries(${entry} PRIVATE machine ${ARG_LIBRARIES})
 
-  set(linked ${entry} machine_dos)
+  set(linked ${start} ${entry} machine_dos)
   set(queue ${ARG_LIBRARIES})
   while(queue)
     list(POP_FRONT queue library)

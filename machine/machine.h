@@ -54,10 +54,11 @@ void WriteStandardOutput(uint8_t character);  // AH=40h, BX=1, one byte
 void Wait(uint32_t microseconds);
 
 // Ctrl+Break and critical errors. TakeInterrupts puts in the handlers for INT 1Bh (sets the
-// break flag), INT 23h (DOS never aborts the program itself) and INT 24h (answers "fail" and
-// keeps the device error); RestoreInterrupts puts the old vectors back.
+// break flag), INT 23h (DOS never aborts the program itself) and INT 24h (answers Fail where DOS
+// allows it, else Ignore, and keeps the device error); RestoreInterrupts puts the old vectors
+// back.
 void TakeInterrupts();
-void RestoreInterrupts();
+void RestoreInterrupts() __asm__("restore_interrupts");  // its name for the DOS start-up
 bool BreakPressed();
 void ClearBreak();
 // True once after a critical error, with the device error number (0 write-protected, ...).

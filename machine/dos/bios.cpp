@@ -1,4 +1,4 @@
-// The video BIOS (INT 10h), the keyboard BIOS (INT 16h) and the wait of INT 15h AH=86h.
+// The video BIOS (INT 10h) and the keyboard BIOS (INT 16h).
 // Page 0 throughout. Each call names the registers it loads and the ones the BIOS gives back.
 #include "machine/machine.h"
 
@@ -88,15 +88,6 @@ void FlushKeys() {
     while (KeyAvailable()) {
         ReadKey();
     }
-}
-
-void Wait(uint32_t microseconds) {
-    // CX:DX holds the microseconds.
-    uint16_t ax = 0x8600;
-    asm volatile("int $0x15"
-                 : "+a"(ax)
-                 : "c"(uint16_t(microseconds >> 16)), "d"(uint16_t(microseconds))
-                 : "cc");
 }
 
 }  // namespace machine

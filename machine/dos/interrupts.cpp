@@ -1,7 +1,21 @@
-// The break and critical-error handlers. INT 1Bh comes from the keyboard BIOS on Ctrl+Break and
-// sets the break flag; INT 23h is DOS's Ctrl+C exit, answered with IRET so DOS carries on; INT 24h
-// is DOS's critical-error call, answered with "fail" (AL=3) after keeping the device error from
-// DI's low byte. The handlers reach their flags through CS, which is our data segment too.
+// The break and critical-error handlers, and the program's terminate address.
+//
+// INT 23h is DOS's Ctrl+C exit, answered with IRET so that DOS carries on. INT 24h is DOS's
+// critical-error call: it keeps the device error from DI's low byte and answers as AH allows,
+// Fail (AL=3) where it may, else Ignore (AL=0), so that DOS hands the failure back to the run
+// time, which sees the kept device error either way; where neither is allowed it answers Abort
+// (AL=2) and DOS ends the program itself. INT 1Bh comes from the keyboard BIOS on Ctrl+Break and
+// sets the break flag. The handlers reach their data through CS, which is our data segment too.
+//
+// DOS puts INT 22h, 23h and 24h back from the program segment prefix when a program ends, but
+// not INT 1Bh. While the handlers are in, the prefix's terminate address (offset 0Ah, which DOS
+// loads into INT 22h and jumps to at the end) leads to dos_on_terminate, which puts INT 1Bh and
+// INT 22h back and goes on to the old terminate address: an ending that DOS makes on its own
+// leaves no vector behind either. It runs after DOS has freed the program's memory, which
+// nothing has reused yet, on the parent's stack and with the parent's registers, which it keeps.
+//
+// 23h and 24h are taken first, so that a Ctrl+C or a critical error while the handlers go in is
+// already ours, and 1Bh last; they go back in the reverse order.
 #include "machine/machine.h"
 
 namespace {
@@ -10,16 +24,26 @@ volatile uint8_t breakFlag asm("dos_break_flag") __attribute__((used));
 volatile uint8_t deviceErrorSeen asm("dos_device_error_seen") __attribute__((used));
 volatile uint8_t deviceError asm("dos_device_error") __attribute__((used));
 
-const uint8_t vectors[3] = {0x1B, 0x23, 0x24};
-uint16_t savedOffsets[3];
-uint16_t savedSegments[3];
+// Far pointers as the vector table holds them: offset, then segment.
+struct FarPointer {
+    uint16_t offset;
+    uint16_t segment;
+};
+FarPointer oldBreak asm("dos_old_break") __attribute__((used));
+FarPointer oldTerminate asm("dos_old_terminate") __attribute__((used));
+FarPointer oldControlC;
+FarPointer oldCriticalError;
 bool taken;
+
+// The terminate address in the program segment prefix, which starts our segment (link.ld).
+extern FarPointer terminateAddress asm("dos_terminate_address");
 
 }  // namespace
 
 extern "C" void dos_on_break();
 extern "C" void dos_on_control_c();
 extern "C" void dos_on_critical_error();
+extern "C" void dos_on_terminate();
 
 asm(R"(
     .text
@@ -29,51 +53,88 @@ dos_on_break:
 dos_on_control_c:
     iretw
 dos_on_critical_error:
-    pushw %ax
-    movw %di, %ax
+    xchgw %ax, %di
     movb %al, %cs:dos_device_error
+    xchgw %ax, %di
     movb $1, %cs:dos_device_error_seen
+    movb $3, %al        # Fail, when AH bit 3 allows it
+    testb $0x08, %ah
+    jnz 1f
+    movb $0, %al        # Ignore, when bit 5 does
+    testb $0x20, %ah
+    jnz 1f
+    movb $2, %al        # Abort
+1:  iretw
+dos_on_terminate:
+    pushfw
+    pushw %ax
+    pushw %ds
+    xorw %ax, %ax
+    movw %ax, %ds
+    cli
+    movw %cs:dos_old_break, %ax
+    movw %ax, 0x1b*4
+    movw %cs:dos_old_break+2, %ax
+    movw %ax, 0x1b*4+2
+    movw %cs:dos_old_terminate, %ax
+    movw %ax, 0x22*4
+    movw %cs:dos_old_terminate+2, %ax
+    movw %ax, 0x22*4+2
+    popw %ds
     popw %ax
-    movb $3, %al
-    iretw
+    popfw
+    ljmpw *%cs:dos_old_terminate
 )");
 
 namespace machine {
 
+namespace {
+
+FarPointer GetVector(uint8_t vector) {
+    // AH=35h gives the vector in ES:BX; ES goes back on our segment at once.
+    uint16_t ax = uint16_t(0x3500 | vector);
+    FarPointer old;
+    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %0\n\tpopw %%es"
+                 : "=r"(old.segment), "=b"(old.offset), "+a"(ax));
+    return old;
+}
+
+void SetVector(uint8_t vector, FarPointer handler) {
+    // AH=25h takes the vector from DS:DX.
+    uint16_t ax = uint16_t(0x2500 | vector);
+    asm volatile("pushw %%ds\n\tmovw %w1, %%ds\n\tint $0x21\n\tpopw %%ds"
+                 : "+a"(ax)
+                 : "r"(handler.segment), "d"(handler.offset)
+                 : "memory");
+}
+
+FarPointer Ours(void (*handler)()) {
+    uint16_t segment;
+    asm("movw %%cs, %0" : "=r"(segment));
+    return {uint16_t(reinterpret_cast<uintptr_t>(handler)), segment};
+}
+
+}  // namespace
+
 void TakeInterrupts() {
-    if (taken) {
-        return;
-    }
-    void (*const handlers[3])() = {dos_on_break, dos_on_control_c, dos_on_critical_error};
-    for (int i = 0; i < 3; ++i) {
-        // AH=35h gives the old vector in ES:BX; ES goes back on our segment at once.
-        uint16_t ax = uint16_t(0x3500 | vectors[i]);
-        uint16_t segment, offset;
-        asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %0\n\tpopw %%es"
-                     : "=r"(segment), "=b"(offset), "+a"(ax));
-        savedSegments[i] = segment;
-        savedOffsets[i] = offset;
-        ax = uint16_t(0x2500 | vectors[i]);
-        asm volatile("int $0x21"
-                     : "+a"(ax)
-                     : "d"(uint16_t(reinterpret_cast<uintptr_t>(handlers[i])))
-                     : "memory");
-    }
+    if (taken) return;
+    oldControlC = GetVector(0x23);
+    SetVector(0x23, Ours(dos_on_control_c));
+    oldCriticalError = GetVector(0x24);
+    SetVector(0x24, Ours(dos_on_critical_error));
+    oldBreak = GetVector(0x1B);
+    oldTerminate = terminateAddress;
+    terminateAddress = Ours(dos_on_terminate);
+    SetVector(0x1B, Ours(dos_on_break));
     taken = true;
 }
 
 void RestoreInterrupts() {
-    if (!taken) {
-        return;
-    }
-    for (int i = 0; i < 3; ++i) {
-        // AH=25h takes the vector from DS:DX.
-        uint16_t ax = uint16_t(0x2500 | vectors[i]);
-        asm volatile("pushw %%ds\n\tmovw %w1, %%ds\n\tint $0x21\n\tpopw %%ds"
-                     : "+a"(ax)
-                     : "r"(savedSegments[i]), "d"(savedOffsets[i])
-                     : "memory");
-    }
+    if (!taken) return;
+    SetVector(0x1B, oldBreak);
+    terminateAddress = oldTerminate;
+    SetVector(0x24, oldCriticalError);
+    SetVector(0x23, oldControlC);
     taken = false;
 }
 
@@ -82,9 +143,7 @@ bool BreakPressed() { return breakFlag != 0; }
 void ClearBreak() { breakFlag = 0; }
 
 bool TakeDeviceError(uint8_t* code) {
-    if (!deviceErrorSeen) {
-        return false;
-    }
+    if (!deviceErrorSeen) return false;
     deviceErrorSeen = 0;
     *code = deviceError;
     return true;

@@ -6,6 +6,9 @@ ENTRY(_start)
 
 SECTIONS
 {
+    /* The program segment prefix: the terminate address, which DOS loads into INT 22h and jumps
+       to when the program ends. */
+    dos_terminate_address = 0x0A;
     . = 0x100;
     .text : { KEEP(*(.text.start)) *(.text .text.*) }
     .rodata : { *(.rodata .rodata.*) }
