@@ -41,20 +41,21 @@ uint32_t MulDiv(uint32_t a, uint32_t b, uint32_t c) {
 
 // The wait by the tick: whole ticks are counted as they pass, the rest is polling passes. The
 // passes run before the first tick are time already waited, so a wait that starts in the middle
-// of a tick is not a tick too long.
+// of a tick is not a tick too long. Each tick seen from edge to edge calibrates the loop anew,
+// for a processor whose speed has changed since the start.
 void WaitByTicks(uint32_t microseconds) {
-    uint32_t ticks = microseconds / kTickMicroseconds;
-    uint32_t loops = MulDiv(microseconds % kTickMicroseconds, loopsPerTick, kTickMicroseconds);
-    if (ticks == 0 && loops == 0) return;
-    uint32_t first = PollTick(ticks == 0 ? loops : loopsPerTick);
-    if (first <= loops) {
-        loops -= first;
-    } else {
-        --ticks;
-        loops += loopsPerTick - first;
+    if (microseconds < kTickMicroseconds) {
+        uint32_t loops = MulDiv(microseconds, loopsPerTick, kTickMicroseconds);
+        while (loops > 0) loops -= PollTick(loops);
+        return;
     }
-    // A tick that does not come within two ticks' worth of passes counts as come.
-    for (; ticks > 0; --ticks) PollTick(2 * loopsPerTick);
+    uint32_t first = PollTick(0xFFFFFFFF);
+    if (first > loopsPerTick) first = loopsPerTick;
+    microseconds -= MulDiv(first, kTickMicroseconds, loopsPerTick);
+    for (uint32_t ticks = microseconds / kTickMicroseconds; ticks > 0; --ticks) {
+        loopsPerTick = PollTick(0xFFFFFFFF);
+    }
+    uint32_t loops = MulDiv(microseconds % kTickMicroseconds, loopsPerTick, kTickMicroseconds);
     while (loops > 0) loops -= PollTick(loops);
 }
 

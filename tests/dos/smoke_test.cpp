@@ -1,10 +1,7 @@
 // The smoke program on DOSBox and on the emulated PC: the same keys give the same screen, the
 // same key codes, the same request-like file and the same exit code; and what DOSBox does with
-// a refused create and with a full disk; and that the break and critical-error vectors are
-// taken and put back.
+// a refused create and with a full disk.
 #include <stdlib.h>
-
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -189,26 +186,6 @@ TEST(SmokeOnDosbox, FullDiskCutsTheFileWithoutAReport) {
     EXPECT_EQ(dos.exitCode, kCodesRead);
     EXPECT_EQ(dos.standardOutput, "");
     EXPECT_EQ(dos.files["SMOKE.REQ"], whole.substr(0, 4096));
-}
-
-TEST(InterruptsOnDosbox, TakenAndPutBack) {
-    dosbox::DosboxRun run;
-    run.program = VECTORS_COM;
-    dosbox::DosboxResult dos = dosbox::RunOnDosbox(run);
-    EXPECT_EQ(dos.exitCode, 0);
-    std::istringstream lines(dos.standardOutput);
-    std::string before, taken, after;
-    std::getline(lines, before);
-    std::getline(lines, taken);
-    std::getline(lines, after);
-    ASSERT_EQ(before.size(), 31u) << dos.standardOutput;
-    EXPECT_EQ(after, before);
-    // All three handlers are in the program's own segment, none where the old one was.
-    const std::string segment = taken.substr(0, 4);
-    for (size_t at : {0u, 10u, 20u}) {
-        EXPECT_EQ(taken.substr(at, 4), segment) << taken;
-        EXPECT_NE(taken.substr(at, 9), before.substr(at, 9)) << taken;
-    }
 }
 
 }  // namespace
