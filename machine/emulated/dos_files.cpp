@@ -50,11 +50,12 @@ FileFault FileFault::ShortWrite(unsigned occurrence, unsigned stored) {
     return fault;
 }
 
-FileFault FileFault::Device(FileCall call, unsigned occurrence, uint8_t code) {
+FileFault FileFault::Device(FileCall call, unsigned occurrence, uint8_t code, uint8_t allowed) {
     FileFault fault;
     fault.call = call;
     fault.occurrence = occurrence;
     fault.deviceError = code;
+    fault.allowed = allowed;
     return fault;
 }
 
@@ -81,6 +82,12 @@ bool DosFiles::TakeFault(FileCall call, FileFault* fault) {
     }
     if (hit && fault->deviceError >= 0) deviceError_ = fault->deviceError;
     return hit;
+}
+
+bool DosFiles::Ignored(const FileFault& fault) {
+    if (fault.allowed & kFailAllowed) return false;
+    if (fault.allowed & kIgnoreAllowed) return true;
+    throw DosAbort{};
 }
 
 bool DosFiles::TakeDeviceError(uint8_t* code) {
@@ -129,12 +136,21 @@ std::string DosFiles::HostPath(const char* name) const {
 
 uint16_t DosFiles::Create(const char* name, uint16_t* handle) {
     FileFault fault;
+    bool ignored = false;
     if (TakeFault(FileCall::kCreate, &fault)) {
-        return fault.deviceError >= 0 ? uint16_t(kFailOnCriticalError) : fault.dosError;
+        if (fault.deviceError < 0) return fault.dosError;
+        if (!Ignored(fault)) return kFailOnCriticalError;
+        ignored = true;
     }
     unsigned free = 0;
     while (free < kHandles && fds_[free] >= 0) ++free;
     if (free == kHandles) return kTooManyOpenFiles;
+    if (ignored) {
+        // DOS believes the file made; what is written to it goes nowhere.
+        fds_[free] = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        *handle = uint16_t(kFirstHandle + free);
+        return 0;
+    }
 
     std::string path = HostPath(name);
     if (path.empty()) return kPathNotFound;
@@ -164,7 +180,11 @@ uint16_t DosFiles::Write(uint16_t handle, const uint8_t* data, uint16_t count, u
     if (!slot) return kInvalidHandle;
     FileFault fault;
     if (TakeFault(FileCall::kWrite, &fault)) {
-        if (fault.deviceError >= 0) return kFailOnCriticalError;
+        if (fault.deviceError >= 0) {
+            if (!Ignored(fault)) return kFailOnCriticalError;
+            *written = count;  // as if stored
+            return 0;
+        }
         if (fault.stored < 0) return fault.dosError;
         if (fault.stored < count) count = uint16_t(fault.stored);
     }
@@ -191,7 +211,13 @@ uint16_t DosFiles::Close(uint16_t handle) {
     FileFault fault;
     uint16_t error = 0;
     if (TakeFault(FileCall::kClose, &fault)) {
-        error = fault.deviceError >= 0 ? uint16_t(kFailOnCriticalError) : fault.dosError;
+        error = fault.dosError;
+        if (fault.deviceError >= 0) {
+            int fd = *slot;
+            *slot = -1;
+            close(fd);
+            return Ignored(fault) ? 0 : uint16_t(kFailOnCriticalError);
+        }
     }
     if (close(*slot) != 0 && error == 0) error = DosErrorOf(errno);
     *slot = -1;

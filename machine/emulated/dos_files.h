@@ -27,6 +27,17 @@ enum DosError : uint16_t {
 
 enum class FileCall { kCreate, kWrite, kClose };
 
+// The actions that DOS allows the critical-error handler, as the bits of AH give them.
+enum CriticalActions : uint8_t {
+    kFailAllowed = 0x08,
+    kRetryAllowed = 0x10,
+    kIgnoreAllowed = 0x20,
+    kAllActions = kFailAllowed | kRetryAllowed | kIgnoreAllowed,
+};
+
+// Thrown when the run time's critical-error handler answers Abort: DOS ends the program.
+struct DosAbort {};
+
 // A fault that a test puts into the file services: the occurrence-th call of its kind (counted
 // from 1 since the fault was added) fails in the chosen way instead of reaching the disk.
 struct FileFault {
@@ -36,10 +47,12 @@ struct FileFault {
     int stored = -1;        // a write stores only this many bytes (a full disk)
     int deviceError =
         -1;  // a critical device error with this code (0 write-protected, 2 not ready)
+    uint8_t allowed = kAllActions;  // what DOS allows the handler for that error
 
     static FileFault Refuse(FileCall call, unsigned occurrence, uint16_t dosError);
     static FileFault ShortWrite(unsigned occurrence, unsigned stored);
-    static FileFault Device(FileCall call, unsigned occurrence, uint8_t code);
+    static FileFault Device(FileCall call, unsigned occurrence, uint8_t code,
+                            uint8_t allowed = kAllActions);
 };
 
 class DosFiles {
@@ -77,6 +90,10 @@ class DosFiles {
     };
     // The fault that hits this call, if any: true with it in *fault.
     bool TakeFault(FileCall call, FileFault* fault);
+    // What the run time's handler answers a critical error, as on DOS: Fail where allowed,
+    // else Ignore (true: the call goes on as if it had reached the disk), else Abort (throws
+    // DosAbort).
+    static bool Ignored(const FileFault& fault);
     int* Slot(uint16_t handle);
 
     std::string directory_;

@@ -26,12 +26,15 @@ int Pc::Run(const std::function<void()>& entry) {
     } installation;
     ZeroProgramData();
     installed = this;
+    int code = 0;
     try {
         entry();
+        RestoreInterrupts();
     } catch (const ProgramExit& exit) {
-        return exit.code;
-    }
-    return 0;
+        code = exit.code;
+    } catch (const DosAbort&) {}
+    vectors_.End();
+    return code;
 }
 
 Pc* Pc::Installed() { return installed; }
@@ -96,12 +99,13 @@ void Pc::Exit(uint8_t code) { throw ProgramExit{code}; }
 void Pc::Wait(uint32_t microseconds) { AdvanceTo(Now() + MicrosecondsToTicks(microseconds)); }
 
 void Pc::TakeInterrupts() {
-    interruptsTaken_ = true;
+    vectors_.Take();
     ++interruptTakes_;
 }
 
 void Pc::RestoreInterrupts() {
-    interruptsTaken_ = false;
+    if (!vectors_.AnyTaken()) return;
+    vectors_.Restore();
     ++interruptRestores_;
 }
 

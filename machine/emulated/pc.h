@@ -17,6 +17,7 @@
 #include "machine/emulated/dos_files.h"
 #include "machine/emulated/keyboard_bios.h"
 #include "machine/emulated/poll.h"
+#include "machine/emulated/program_vectors.h"
 #include "machine/emulated/vga_adapter.h"
 #include "machine/emulated/video_bios.h"
 
@@ -55,7 +56,9 @@ class Pc {
 
     // Loads and runs a program: zeroes its program data, installs this PC for the run (the one
     // installed before comes back after) and calls entry. Returns the exit code, 0 when entry
-    // returns; any exception but ProgramExit passes through.
+    // returns (after the run time's vectors go back, as the DOS start-up does) and 0 when DOS
+    // ends the program on an Abort answer; any exception but ProgramExit and DosAbort passes
+    // through. Every way of ending goes through DOS's own end of a program (ProgramVectors).
     int Run(const std::function<void()>& entry);
 
     // The PC that the machine interface acts on: the one whose Run is under way.
@@ -65,6 +68,7 @@ class Pc {
     VideoBios& bios() { return bios_; }
     KeyboardBios& keyboard() { return keyboard_; }
     DosFiles& files() { return files_; }
+    const ProgramVectors& vectors() const { return vectors_; }
     const DosFiles& files() const { return files_; }
     Clock& clock() { return *clock_; }
 
@@ -92,7 +96,7 @@ class Pc {
     // INT 1Bh, which the keyboard interrupt calls on Ctrl+Break: the program's handler, while it
     // is in, sets the break flag.
     void BreakInterrupt() {
-        if (interruptsTaken_) breakFlag_ = true;
+        if (vectors_.Taken(0x1B)) breakFlag_ = true;
     }
 
     // The machine interface.
@@ -106,7 +110,7 @@ class Pc {
     void ClearBreak() { breakFlag_ = false; }
 
     // Records for tests and front ends.
-    bool InterruptsTaken() const { return interruptsTaken_; }
+    bool InterruptsTaken() const { return vectors_.AnyTaken(); }
     unsigned InterruptTakes() const { return interruptTakes_; }
     unsigned InterruptRestores() const { return interruptRestores_; }
     // The log of port writes, off until turned on.
@@ -131,7 +135,7 @@ class Pc {
     Poll statusPoll_;
 
     bool breakFlag_ = false;
-    bool interruptsTaken_ = false;
+    ProgramVectors vectors_;
     unsigned interruptTakes_ = 0;
     unsigned interruptRestores_ = 0;
     bool logPorts_ = false;
