@@ -1,6 +1,8 @@
 # The .COM files of the DOS build tree (cmake/dos-toolchain.cmake): each program's objects linked
-# by ld with machine/dos/link.ld and cut to a flat image by objcopy; its size is printed when it
-# is built (this file run as a script does that).
+# with machine/dos/link.ld and cut to a flat image by objcopy; its size is printed when it is
+# built (this file run as a script does that). The link runs through g++ with the compiler's
+# flags, so that the link-time optimisation sees the whole program as one unit (and the
+# start-up's assembly the functions it calls under their names) before ld lays it out.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   file(SIZE ${COM} size)
@@ -45,9 +47,11 @@ function(add_dos_program NAME)
   set(script ${PROJECT_SOURCE_DIR}/machine/dos/link.ld)
   set(elf ${PROJECT_BINARY_DIR}/${NAME}.elf)
   set(com ${PROJECT_BINARY_DIR}/${NAME}.COM)
+  separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
   add_custom_command(OUTPUT ${com}
-    COMMAND ${CMAKE_LINKER} -m elf_i386 -T ${script} --gc-sections --no-warn-rwx-segments
-            -Map=${PROJECT_BINARY_DIR}/${NAME}.map -o ${elf} ${objects}
+    COMMAND ${CMAKE_CXX_COMPILER} ${flags} -Wall -Wextra -Werror -flto-partition=one -no-pie
+            -Wl,-m,elf_i386 -Wl,-T,${script} -Wl,--gc-sections -Wl,--no-warn-rwx-segments
+            -Wl,--build-id=none -Wl,-Map=${PROJECT_BINARY_DIR}/${NAME}.map -o ${elf} ${objects}
     COMMAND ${CMAKE_OBJCOPY} -O binary ${elf} ${com}
     COMMAND ${CMAKE_COMMAND} -DCOM=${com} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
     DEPENDS ${linked} ${objects} ${script}

@@ -58,7 +58,7 @@ void Wait(uint32_t microseconds);
 // allows it, else Ignore, and keeps the device error); RestoreInterrupts puts the old vectors
 // back.
 void TakeInterrupts();
-void RestoreInterrupts() __asm__("restore_interrupts");  // its name for the DOS start-up
+CALLED_BY_START_UP void RestoreInterrupts() __asm__("restore_interrupts");
 bool BreakPressed();
 void ClearBreak();
 // True once after a critical error, with the device error number (0 write-protected, ...).

@@ -5,7 +5,10 @@
 // code clears it with BSS, on the emulated PC the loader clears the section before each run.
 #define PROGRAM_DATA __attribute__((section("program_data")))
 
+// A function that start-up code written in assembler calls, under a plain assembler name of its
+// own: link-time optimisation keeps it whole and under that name although no C++ code calls it.
+#define CALLED_BY_START_UP __attribute__((used, externally_visible))
+
 // The program's own first step, defined once by each program (requester/main.cpp,
-// infoscreen/main.cpp) and called by the machine's start-up once the console may start. Its
-// assembler name is plain, so that start-up code written in assembler can call it.
-void ProgramEntry() __asm__("program_entry");
+// infoscreen/main.cpp) and called by the machine's start-up once the console may start.
+CALLED_BY_START_UP void ProgramEntry() __asm__("program_entry");

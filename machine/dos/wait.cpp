@@ -62,7 +62,7 @@ void WaitByTicks(uint32_t microseconds) {
 }  // namespace
 
 // Called by the start-up: the passes of the polling loop from one tick to the next.
-extern "C" void dos_calibrate_wait() {
+extern "C" CALLED_BY_START_UP void dos_calibrate_wait() {
     PollTick(0xFFFFFFFF);
     loopsPerTick = PollTick(0xFFFFFFFF);
 }
