@@ -13,15 +13,15 @@ set(MACHINE dos)
 # compiler's own, no start-up but ours, every function and object in its own section so that
 # the linker drops what nothing calls. Arguments go in EAX, EDX and ECX (-mregparm=3): every
 # function is compiled here with the same convention, GCC's own calls to memcpy and memset
-# included, and the start-up and interrupt handlers call nothing that takes arguments. The whole
-# program is optimised again at the link (-flto; cmake/dos.cmake links through g++), and data
-# keeps the alignment of its type, not the 32 bytes that GCC gives large arrays for speed
-# (-malign-data=abi).
+# included, and the start-up and interrupt handlers call nothing that takes arguments. Size comes
+# before speed everywhere (-Oz), the whole program is optimised again at the link (-flto;
+# cmake/dos.cmake links through g++), and data keeps the alignment of its type, not the 32 bytes
+# that GCC gives large arrays for speed (-malign-data=abi).
 # What a compiler may turn on by default is turned off: a stack protector (it reads %gs and calls
 # __stack_chk_fail), CET's end-branch marks, position-independent code, stack-clash probes,
 # fortified library calls, the C++ library's assertions, unwind tables.
 set(dos_flags
-  -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -nostdlib
+  -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti -nostdlib
   -fno-asynchronous-unwind-tables -fno-threadsafe-statics -mpreferred-stack-boundary=2
   -ffunction-sections -fdata-sections -fomit-frame-pointer -mregparm=3 -malign-data=abi -flto
   -fno-stack-protector -fcf-protection=none -fno-pie -fno-pic -fno-stack-clash-protection

@@ -1,23 +1,29 @@
 # The .COM files of the DOS build tree (cmake/dos-toolchain.cmake): each program's objects linked
 # with machine/dos/link.ld and cut to a flat image by objcopy; its size is printed when it is
-# built (this file run as a script does that). The link runs through g++ with the compiler's
-# flags, so that the link-time optimisation sees the whole program as one unit (and the
-# start-up's assembly the functions it calls under their names) before ld lays it out.
+# built, and a program over its size limit fails its build (this file run as a script does both).
+# The link runs through g++ with the compiler's flags, so that the link-time optimisation sees the
+# whole program as one unit (and the start-up's assembly the functions it calls under their
+# names) before ld lays it out.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   file(SIZE ${COM} size)
   get_filename_component(name ${COM} NAME)
+  if(LIMIT AND size GREATER LIMIT)
+    file(REMOVE ${COM})
+    message(FATAL_ERROR "${name}: ${size} bytes, over its limit of ${LIMIT}")
+  endif()
   message("${name}: ${size} bytes")
   return()
 endif()
 
 # add_dos_program(NAME ENTRY <source defining ProgramEntry> [LIBRARIES <libraries>]
-#                 [EXCLUDE_FROM_ALL])
+#                 [SIZE_LIMIT <bytes>] [EXCLUDE_FROM_ALL])
 # makes NAME.COM in the top of the build tree: the start-up, the entry, machine/dos, then each
 # library before the ones it links. The start-up is compiled for each program, as it names the
-# program when it refuses a processor before the 386.
+# program when it refuses a processor before the 386. The size limit goes to NAME.limit beside
+# the .COM too, for bench/dos_sizes.
 function(add_dos_program NAME)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "EXCLUDE_FROM_ALL" "ENTRY" "LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "EXCLUDE_FROM_ALL" "ENTRY;SIZE_LIMIT" "LIBRARIES")
   set(start ${NAME}_start)
   add_library(${start} OBJECT ${PROJECT_SOURCE_DIR}/machine/dos/start.cpp)
   target_link_libraries(${start} PRIVATE machine)
@@ -53,7 +59,8 @@ function(add_dos_program NAME)
             -Wl,-m,elf_i386 -Wl,-T,${script} -Wl,--gc-sections -Wl,--no-warn-rwx-segments
             -Wl,--build-id=none -Wl,-Map=${PROJECT_BINARY_DIR}/${NAME}.map -o ${elf} ${objects}
     COMMAND ${CMAKE_OBJCOPY} -O binary ${elf} ${com}
-    COMMAND ${CMAKE_COMMAND} -DCOM=${com} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+    COMMAND ${CMAKE_COMMAND} -DCOM=${com} -DLIMIT=${ARG_SIZE_LIMIT}
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
     DEPENDS ${linked} ${objects} ${script}
     COMMAND_EXPAND_LISTS VERBATIM)
   set(all ALL)
@@ -61,4 +68,7 @@ function(add_dos_program NAME)
     set(all)
   endif()
   add_custom_target(${NAME} ${all} DEPENDS ${com})
+  if(ARG_SIZE_LIMIT)
+    file(WRITE ${PROJECT_BINARY_DIR}/${NAME}.limit "${ARG_SIZE_LIMIT}\n")
+  endif()
 endfunction()

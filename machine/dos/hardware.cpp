@@ -4,10 +4,6 @@
 
 namespace machine {
 
-namespace {
-const uint16_t textSegment = 0xB800;
-}
-
 uint8_t In(uint16_t port) {
     uint8_t value;
     asm volatile("inb %w1, %0" : "=a"(value) : "Nd"(port));
@@ -18,25 +14,25 @@ void Out(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"(val
 
 uint8_t TextPeek(uint16_t offset) {
     uint8_t value;
-    asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0"
+    asm volatile("pushw $0xB800\n\tpopw %%fs\n\tmovb %%fs:(%w1), %0"
                  : "=q"(value)
-                 : "r"(textSegment), "r"(static_cast<uint32_t>(offset))
+                 : "b"(offset)
                  : "memory");
     return value;
 }
 
 void TextPoke(uint16_t offset, uint8_t value) {
-    asm volatile("movw %w0, %%fs\n\tmovb %1, %%fs:(%2)"
+    asm volatile("pushw $0xB800\n\tpopw %%fs\n\tmovb %0, %%fs:(%w1)"
                  :
-                 : "r"(textSegment), "q"(value), "r"(static_cast<uint32_t>(offset))
+                 : "q"(value), "b"(offset)
                  : "memory");
 }
 
 void TextCopy(uint16_t offset, const uint8_t* source, uint16_t count) {
     // ES on B800h for the copy's destination, then back on our segment.
-    asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep movsb\n\tpopw %%es"
+    asm volatile("pushw %%es\n\tpushw $0xB800\n\tpopw %%es\n\trep movsb\n\tpopw %%es"
                  : "+D"(offset), "+S"(source), "+c"(count)
-                 : "r"(textSegment)
+                 :
                  : "memory");
 }
 

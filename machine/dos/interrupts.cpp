@@ -92,18 +92,16 @@ namespace {
 
 FarPointer GetVector(uint8_t vector) {
     // AH=35h gives the vector in ES:BX; ES goes back on our segment at once.
-    uint16_t ax = uint16_t(0x3500 | vector);
     FarPointer old;
-    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %0\n\tpopw %%es"
-                 : "=r"(old.segment), "=b"(old.offset), "+a"(ax));
+    asm volatile("movb $0x35, %%ah\n\tpushw %%es\n\tint $0x21\n\tmovw %%es, %0\n\tpopw %%es"
+                 : "=r"(old.segment), "=b"(old.offset), "+a"(vector));
     return old;
 }
 
 void SetVector(uint8_t vector, FarPointer handler) {
     // AH=25h takes the vector from DS:DX.
-    uint16_t ax = uint16_t(0x2500 | vector);
-    asm volatile("pushw %%ds\n\tmovw %w1, %%ds\n\tint $0x21\n\tpopw %%ds"
-                 : "+a"(ax)
+    asm volatile("movb $0x25, %%ah\n\tpushw %%ds\n\tmovw %w1, %%ds\n\tint $0x21\n\tpopw %%ds"
+                 : "+a"(vector)
                  : "r"(handler.segment), "d"(handler.offset)
                  : "memory");
 }

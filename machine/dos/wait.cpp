@@ -71,11 +71,11 @@ namespace machine {
 
 void Wait(uint32_t microseconds) {
     // CX:DX holds the microseconds.
-    uint16_t ax = 0x8600;
     bool refused;
-    asm volatile("int $0x15"
-                 : "+a"(ax), "=@ccc"(refused)
-                 : "c"(uint16_t(microseconds >> 16)), "d"(uint16_t(microseconds)));
+    asm volatile("movb $0x86, %%ah\n\tint $0x15"
+                 : "=@ccc"(refused)
+                 : "c"(uint16_t(microseconds >> 16)), "d"(uint16_t(microseconds))
+                 : "ax");
     if (refused) WaitByTicks(microseconds);
 }
 
