@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint8_t kColumns = 80;
 constexpr uint8_t kRows = 25;
+constexpr uint8_t kLastLine = VgaAdapter::kGlyphBytes - 1;  // of the 16-line cell
 
 }  // namespace
 
@@ -30,13 +31,32 @@ void VideoBios::SetVideoMode(uint8_t mode) {
     }
     vga_.cursorRow = 0;
     vga_.cursorColumn = 0;
-    vga_.cursorStart = 6;
-    vga_.cursorEnd = 7;
+    SetCursorShape(6, 7);
     LoadRomFont8x16(0);
     for (int i = 0; i < 64; ++i) vga_.SetDac(uint8_t(i), DefaultDac(uint8_t(i)));
 }
 
 void VideoBios::SetCursorShape(uint8_t start, uint8_t end) {
+    cursorType_ = uint16_t(start << 8 | end);
+    if ((start & 0x60) == 0x20) {
+        start = 0x1E;
+        end = 0;
+    } else if (((start | end) & 0xE0) != 0) {
+        // Passed on as they are.
+    } else if (end < start) {
+        if (end != 0) {
+            start = end;
+            end = kLastLine;
+        }
+    } else if (end <= 3) {
+        // At the top of the cell: as they are.
+    } else if (end - start <= 2) {
+        start = uint8_t(kLastLine - 1 - (end - start));
+        end = kLastLine - 1;
+    } else {
+        if (start > 2) start = (kLastLine + 1) / 2;
+        end = kLastLine;
+    }
     vga_.cursorStart = start;
     vga_.cursorEnd = end;
 }

@@ -47,25 +47,24 @@ TEST(ScreenSetup, RequesterFontReplacesBlockZeroAndRomFontComesBack) {
 
 class CursorShapes : public testing::TestWithParam<std::pair<uint8_t, uint8_t>> {};
 
-// Whatever shape the cursor had, hiding gives 23h-04h and showing 03h-04h.
+// Whatever shape the cursor had, hiding asks for 23h-04h and showing for 03h-04h, which the
+// VGA shows on lines 13 and 14 of the cell.
 TEST_P(CursorShapes, HideAndShowUseStartThreeEndFour) {
     host::Session s;
-    uint8_t hiddenStart = 0, hiddenEnd = 0;
+    uint16_t hiddenType = 0;
     bool hiddenVisible = true;
     s.Run([&] {
-        s.pc().vga().cursorStart = GetParam().first;
-        s.pc().vga().cursorEnd = GetParam().second;
+        s.pc().bios().SetCursorShape(GetParam().first, GetParam().second);
         HideCursor();
-        hiddenStart = s.pc().vga().cursorStart;
-        hiddenEnd = s.pc().vga().cursorEnd;
+        hiddenType = s.pc().bios().CursorType();
         hiddenVisible = s.pc().vga().CursorVisible();
         ShowCursor();
     });
-    EXPECT_EQ(hiddenStart, 0x23);
-    EXPECT_EQ(hiddenEnd, 0x04);
+    EXPECT_EQ(hiddenType, 0x2304);
     EXPECT_FALSE(hiddenVisible);
-    EXPECT_EQ(s.pc().vga().cursorStart, 0x03);
-    EXPECT_EQ(s.pc().vga().cursorEnd, 0x04);
+    EXPECT_EQ(s.pc().bios().CursorType(), 0x0304);
+    EXPECT_EQ(s.pc().vga().cursorStart, 13);
+    EXPECT_EQ(s.pc().vga().cursorEnd, 14);
     EXPECT_TRUE(s.pc().vga().CursorVisible());
 }
 

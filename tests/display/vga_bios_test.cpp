@@ -102,7 +102,7 @@ TEST(VideoBios, CursorShapeAndModeSet) {
     session.pc().vga().SetDac(4, Rgb{9, 9, 9});
     ASSERT_EQ(session.Run(HideCursorThenModeSet), 0);
     emulated::VgaAdapter& vga = session.pc().vga();
-    EXPECT_EQ(vga.cursorStart, 0x06) << "the mode set shapes the cursor again";
+    EXPECT_EQ(session.pc().bios().CursorType(), 0x0607) << "the mode set shapes the cursor again";
     EXPECT_EQ(vga.Cell(9, 29), ' ');
     EXPECT_EQ(vga.cursorRow, 0);
     EXPECT_EQ(vga.cursorColumn, 0);
@@ -114,8 +114,7 @@ void HideCursor() { SetCursorShape(0x23, 0x04); }
 TEST(VideoBios, SetCursorShapeGivesStartAndEndLines) {
     host::Session session;
     ASSERT_EQ(session.Run(HideCursor), 0);
-    EXPECT_EQ(session.pc().vga().cursorStart, 0x23);
-    EXPECT_EQ(session.pc().vga().cursorEnd, 0x04);
+    EXPECT_EQ(session.pc().bios().CursorType(), 0x2304);
     EXPECT_FALSE(session.pc().vga().CursorVisible());
 }
 

@@ -100,7 +100,7 @@ TEST(InfoScreen, DrawsTheImageTheFrameAndTheFacts) {
     uint8_t cursorStart = 0;
     session.AtFrame(1, [&] {
         screen = support::ScreenImage(session.pc());
-        cursorStart = session.pc().vga().cursorStart;
+        cursorStart = uint8_t(session.pc().bios().CursorType() >> 8);
     });
     EXPECT_EQ(session.Run(ProgramEntry), 0);
     ASSERT_EQ(screen.size(), 4000u);
@@ -179,8 +179,7 @@ TEST(InfoScreen, EndsOnABlankScreenWithTheNormalCursor) {
     const emulated::VgaAdapter& vga = session.pc().vga();
     EXPECT_EQ(vga.cursorRow, 0);
     EXPECT_EQ(vga.cursorColumn, 0);
-    EXPECT_EQ(vga.cursorStart, 6);
-    EXPECT_EQ(vga.cursorEnd, 7);
+    EXPECT_EQ(session.pc().bios().CursorType(), 0x0607);
     EXPECT_EQ(session.pc().InterruptsTaken(), false);
 }
 
@@ -197,7 +196,7 @@ TEST(InfoScreen, CtrlBreakStopsAtTheNextSloganWriteAndLeavesTheScreen) {
     Write(expected, 15, 17, "^C", 0x08);
     EXPECT_EQ(FirstDifference(support::ScreenImage(session.pc()), expected), "");
     const emulated::VgaAdapter& vga = session.pc().vga();
-    EXPECT_EQ(vga.cursorStart, 0x20);
+    EXPECT_EQ(session.pc().bios().CursorType() >> 8, 0x20);
     EXPECT_EQ(vga.cursorRow, 17);
     EXPECT_EQ(vga.cursorColumn, 0);
     EXPECT_EQ(session.pc().keyboard().buffer().Count(), 0u);

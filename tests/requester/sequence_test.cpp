@@ -32,7 +32,8 @@ struct Shown {
     std::array<uint8_t, 4000> text;
     std::array<Rgb, 256> dac;
     Font font;
-    uint8_t cursorStart, cursorEnd, cursorRow, cursorColumn, mode;
+    uint16_t cursorType;  // as the program set it: CH << 8 | CL
+    uint8_t cursorRow, cursorColumn, mode;
     std::array<Rgb, 256> saved;  // savedPalette
 };
 
@@ -63,15 +64,15 @@ uint64_t IntroFadeOutFor(uint64_t keyFrame) {
     return stepEnd + 2;
 }
 
-Shown Capture(const emulated::VgaAdapter& vga) {
+Shown Capture(emulated::Pc& pc) {
+    const emulated::VgaAdapter& vga = pc.vga();
     Shown s;
     memcpy(s.text.data(), vga.TextMemory(), 4000);
     for (int e = 0; e < 256; ++e) s.dac[e] = vga.Dac(uint8_t(e));
     s.font = memcmp(vga.Font(), requesterFont, 4096) == 0           ? Font::kRequester
              : memcmp(vga.Font(), emulated::romFont8x16, 4096) == 0 ? Font::kRom
                                                                     : Font::kOther;
-    s.cursorStart = vga.cursorStart;
-    s.cursorEnd = vga.cursorEnd;
+    s.cursorType = pc.bios().CursorType();
     s.cursorRow = vga.cursorRow;
     s.cursorColumn = vga.cursorColumn;
     s.mode = vga.videoMode;
@@ -113,10 +114,10 @@ struct RecordedRun {
                          std::function<void(emulated::Pc&)> setUp = nullptr) {
         if (setUp) setUp(session.pc());
         session.SetKeys(keys);
-        emulated::VgaAdapter& vga = session.pc().vga();
-        session.pc().SetFrameListener([&](uint64_t f) { frames[f] = Capture(vga); });
+        emulated::Pc& pc = session.pc();
+        session.pc().SetFrameListener([&](uint64_t f) { frames[f] = Capture(pc); });
         code = session.Run(ProgramEntry);
-        end = Capture(vga);
+        end = Capture(pc);
     }
     const Shown& At(uint64_t frame) const {
         auto it = frames.find(frame);
@@ -205,8 +206,7 @@ TEST_F(WholeRun, IntroIsShownInTheDarkThenFadesInToTheStartPalette) {
     const Shown& dark = run->At(kIntroDark);
     EXPECT_TRUE(Shows(dark, introScreen, 4000));
     EXPECT_EQ(dark.font, Font::kRequester);
-    EXPECT_EQ(dark.cursorStart, 0x23);
-    EXPECT_EQ(dark.cursorEnd, 0x04);
+    EXPECT_EQ(dark.cursorType, 0x2304);
     ExpectFadeIn(run->At(kIntroIn).dac, *run, kIntroDark + 1, StartDac(*run), true);
     // The title breathes from the darkest grey up: the first pulse step writes 151.
     EXPECT_EQ(run->At(kIntroIn).dac[4], (Rgb{23, 23, 23}));
@@ -221,7 +221,7 @@ TEST_F(WholeRun, IntroWaitsWithOnlyEntryFourMovingUntilTheKey) {
     for (uint64_t f = kIntroIn; f < fade; ++f) {
         const Shown& s = run->At(f);
         ASSERT_TRUE(Shows(s, introScreen, 4000)) << f;
-        ASSERT_EQ(s.cursorStart, 0x23) << f;
+        ASSERT_EQ(s.cursorType, 0x2304) << f;
         for (int e = 0; e < 256; ++e) {
             if (e != 4) {
                 ASSERT_EQ(s.dac[e], start[e]) << f << " entry " << e;
@@ -239,12 +239,11 @@ TEST_F(WholeRun, FormIsShownInTheDarkThenFadesInWithTheCursorShown) {
     const Shown& dark = run->At(DarkAfter(fade));
     EXPECT_TRUE(Shows(dark, formScreen, 4000));
     EXPECT_EQ(dark.font, Font::kRequester);
-    EXPECT_EQ(dark.cursorStart, 0x23);
+    EXPECT_EQ(dark.cursorType, 0x2304);
     ExpectFadeIn(run->At(InAfter(fade)).dac, *run, DarkAfter(fade) + 1, start, true);
     const Shown& form = run->At(InAfter(fade));
     EXPECT_TRUE(Shows(form, formScreen, 4000));
-    EXPECT_EQ(form.cursorStart, 0x03);
-    EXPECT_EQ(form.cursorEnd, 0x04);
+    EXPECT_EQ(form.cursorType, 0x0304);
     // The handle field's insertion point: column 11, row 14.
     EXPECT_EQ(form.cursorRow, 13);
     EXPECT_EQ(form.cursorColumn, 10);
@@ -255,7 +254,7 @@ TEST_F(WholeRun, AfterTheFormTheCursorIsHiddenAndTheFormFadesOut) {
     uint64_t form = InAfter(run->FadeOutShows(kIntroIn, start[7].r));
     uint64_t fade = run->FadeOutShows(form, start[7].r);
     const Shown& before = run->At(fade - 1);
-    EXPECT_EQ(before.cursorStart, 0x23);
+    EXPECT_EQ(before.cursorType, 0x2304);
     EXPECT_EQ(before.font, Font::kRequester);
     EXPECT_EQ(before.text[(13 * 80 + 10) * 2], 'A');
     EXPECT_EQ(before.text[(13 * 80 + 12) * 2], 'C');
@@ -264,8 +263,7 @@ TEST_F(WholeRun, AfterTheFormTheCursorIsHiddenAndTheFormFadesOut) {
     const Shown& mode = run->At(fade + kFadeSteps - 1);
     EXPECT_EQ(mode.mode, 3);
     EXPECT_EQ(mode.font, Font::kRom);
-    EXPECT_EQ(mode.cursorStart, 0x03);
-    EXPECT_EQ(mode.cursorEnd, 0x04);
+    EXPECT_EQ(mode.cursorType, 0x0304);
     EXPECT_EQ(mode.dac, DefaultDac());
 }
 
@@ -285,8 +283,7 @@ TEST_F(WholeRun, ClosingScreenFadesInToTheDefaultPaletteWithTheCursorBelowIt) {
             ASSERT_EQ(s->text[i + 1], 0x04) << i;
         }
         EXPECT_EQ(s->font, Font::kRom);
-        EXPECT_EQ(s->cursorStart, 0x03);
-        EXPECT_EQ(s->cursorEnd, 0x04);
+        EXPECT_EQ(s->cursorType, 0x0304);
         EXPECT_EQ(s->cursorRow, 12);
         EXPECT_EQ(s->cursorColumn, 0);
         EXPECT_EQ(s->mode, 3);
@@ -362,15 +359,13 @@ TEST_P(StartDisplays, NormalEndLeavesTheStandardTextMode) {
         OddStartPalette(pc);
         pc.bios().SetVideoMode(d.mode);
         memset(pc.vga().Font(), 0x55, 4096);
-        pc.vga().cursorStart = d.cursorStart;
-        pc.vga().cursorEnd = d.cursorEnd;
+        pc.bios().SetCursorShape(d.cursorStart, d.cursorEnd);
     });
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.end.mode, 3);
     EXPECT_EQ(run.end.font, Font::kRom);
     EXPECT_EQ(run.end.dac, DefaultDac());
-    EXPECT_EQ(run.end.cursorStart, 0x03);
-    EXPECT_EQ(run.end.cursorEnd, 0x04);
+    EXPECT_EQ(run.end.cursorType, 0x0304);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, StartDisplays,
@@ -407,7 +402,7 @@ TEST_P(FileFailures, StopTheProgramWithTheFormStillShown) {
     // the screen at the cursor, and nothing else changed: font, cursor shape, palette.
     const Shown& last = run.frames.rbegin()->second;
     EXPECT_EQ(run.end.font, Font::kRequester);
-    EXPECT_EQ(run.end.cursorStart, 0x23);
+    EXPECT_EQ(run.end.cursorType, 0x2304);
     EXPECT_EQ(run.end.dac, last.dac);
     EXPECT_NE(run.end.dac[4], (Rgb{22, 22, 22}));  // as the last pulse step left it
     for (int i = 0; i < 4000; i += 2) {
@@ -460,7 +455,7 @@ struct Break {
     const uint8_t* screen;  // rows 1 to 11 of it, where neither the typing nor "^C" go
     bool closing;
     Font font;
-    uint8_t cursorStart;
+    uint16_t cursorType;
 };
 
 class Breaks : public testing::TestWithParam<Break> {};
@@ -477,7 +472,7 @@ TEST_P(Breaks, StopWithExitCode255) {
     }
     EXPECT_EQ(written, c.fileWritten);
     EXPECT_EQ(run.end.font, c.font);
-    EXPECT_EQ(run.end.cursorStart, c.cursorStart);
+    EXPECT_EQ(run.end.cursorType, c.cursorType);
     // "^C" where the console's cursor stood, then a line end: on the closing screen that is
     // column 1 of row 13.
     const Shown& last = run.frames.rbegin()->second;
@@ -494,13 +489,13 @@ TEST_P(Breaks, StopWithExitCode255) {
 
 INSTANTIATE_TEST_SUITE_P(Points, Breaks,
                          testing::Values(Break{"AtTheIntro", "@300 CtrlBreak", false, introScreen,
-                                               false, Font::kRequester, 0x23},
+                                               false, Font::kRequester, 0x2304},
                                          Break{"WhileTheIntroFadesIn", "@100 CtrlBreak", false,
-                                               introScreen, false, Font::kRequester, 0x23},
+                                               introScreen, false, Font::kRequester, 0x2304},
                                          Break{"InTheForm", "@300 Space @500 \"ab\" CtrlBreak",
-                                               false, formScreen, false, Font::kRequester, 0x03},
+                                               false, formScreen, false, Font::kRequester, 0x0304},
                                          Break{"AfterTheForm", "@300 Space @500 Esc +20 CtrlBreak",
-                                               true, closingScreen, true, Font::kRom, 0x03}),
+                                               true, closingScreen, true, Font::kRom, 0x0304}),
                          [](const testing::TestParamInfo<Break>& info) { return info.param.name; });
 
 }  // namespace

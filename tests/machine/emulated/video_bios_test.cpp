@@ -71,8 +71,9 @@ TEST_F(VideoBiosTest, ModeThreeClearsTextMemoryAndHomesTheCursor) {
         ASSERT_EQ(vga.TextMemory()[i + 1], 0x07) << i;
     }
     EXPECT_EQ(bios.CursorPosition(), 0x0000);
-    EXPECT_EQ(vga.cursorStart, 6);
-    EXPECT_EQ(vga.cursorEnd, 7);
+    EXPECT_EQ(bios.CursorType(), 0x0607);
+    EXPECT_EQ(vga.cursorStart, 13);
+    EXPECT_EQ(vga.cursorEnd, 14);
     EXPECT_TRUE(vga.CursorVisible());
     EXPECT_EQ(memcmp(vga.Font(), romFont8x16, VgaAdapter::kFontSize), 0);
 }
@@ -84,22 +85,54 @@ TEST_F(VideoBiosTest, OtherModesAreOnlyRecorded) {
     EXPECT_EQ(vga.Cell(0, 0), 'x');
 }
 
-TEST_F(VideoBiosTest, CursorShapeBitFiveHides) {
-    struct {
-        uint8_t start, end;
-        bool visible;
-    } cases[] = {{0x23, 0x04, false},
-                 {0x03, 0x04, true},
-                 {0x20, 0x07, false},
-                 {0x06, 0x07, true},
-                 {0x08, 0x07, false}};
-    for (auto c : cases) {
-        bios.SetCursorShape(c.start, c.end);
-        EXPECT_EQ(vga.cursorStart, c.start);
-        EXPECT_EQ(vga.cursorEnd, c.end);
-        EXPECT_EQ(vga.CursorVisible(), c.visible) << int(c.start) << " " << int(c.end);
-    }
+// The cursor shape in the lines of an 8-line cell, and the lines of the 16-line cell that the
+// adapter's registers get for it, as a VGA BIOS sets them (measured on DOSBox).
+struct ShapeCase {
+    uint16_t type;  // CH << 8 | CL
+    uint8_t start, end;
+    bool visible;
+};
+
+class CursorEmulation : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(CursorEmulation, ScalesTheShapeToTheSixteenLineCell) {
+    VgaAdapter vga;
+    VideoBios bios(vga);
+    bios.SetVideoMode(3);
+    const ShapeCase& c = GetParam();
+    bios.SetCursorShape(uint8_t(c.type >> 8), uint8_t(c.type));
+    EXPECT_EQ(bios.CursorType(), c.type);
+    EXPECT_EQ(vga.cursorStart, c.start);
+    EXPECT_EQ(vga.cursorEnd, c.end);
+    EXPECT_EQ(vga.CursorVisible(), c.visible);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CursorEmulation,
+    testing::Values(ShapeCase{0x0304, 13, 14, true},    // the requester's
+                    ShapeCase{0x0607, 13, 14, true},    // the mode set's and the info screen's
+                    ShapeCase{0x0707, 14, 14, true},    // one line
+                    ShapeCase{0x0507, 12, 14, true},    // three lines
+                    ShapeCase{0x0E0F, 13, 14, true},    // two lines, counted in 16
+                    ShapeCase{0x2304, 0x1E, 0, false},  // bit 5: none
+                    ShapeCase{0x2000, 0x1E, 0, false},  // the info screen's, CL as it was
+                    ShapeCase{0x6607, 0x66, 7, false},  // bits 5 and 6: as they are
+                    ShapeCase{0x4607, 0x46, 7, true},   // bit 6: as they are
+                    ShapeCase{0x0627, 0x06, 0x27, true},
+                    ShapeCase{0x0007, 0, 15, true},  // from the top: to the last line
+                    ShapeCase{0x000F, 0, 15, true}, ShapeCase{0x0205, 2, 15, true},
+                    ShapeCase{0x0407, 8, 15, true},  // further down: the lower half
+                    ShapeCase{0x0102, 1, 2, true},   // at the top of the cell: as it is
+                    ShapeCase{0x0000, 0, 0, true},
+                    ShapeCase{0x0503, 3, 15, true},   // end above start
+                    ShapeCase{0x0700, 7, 0, false}),  // the same, end 0: as it is
+    [](const testing::TestParamInfo<ShapeCase>& info) {
+        static const char kDigits[] = "0123456789ABCDEF";
+        std::string name = "Cx";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            name += kDigits[(info.param.type >> shift) & 15];
+        return name;
+    });
 
 TEST_F(VideoBiosTest, CellAtCursorGivesAttributeAndCharacter) {
     bios.SetVideoMode(3);
