@@ -10,8 +10,8 @@ PROGRAM_DATA TextFile requestFile;
 
 namespace {
 
-constexpr uint8_t kTickedBox = 254;  // the filled square in a ticked box
-constexpr uint8_t kThirdItemCells = 11;
+constexpr uint8_t kTickedBox = 254;   // the filled square in a ticked box
+constexpr uint8_t kThirdItemRow = 2;  // counted from 0
 
 void EndOfLine() {
     EndLine(requestFile);
@@ -31,24 +31,12 @@ void ValueLine(const char* label, const CountedString& value) {
     EndOfLine();
 }
 
-// The second item's name of row 3: the name typed for the third item when it is ticked,
-// padded with dots to the eleven cells of its field, else the eleven dots of the empty field.
-void ThirdItemName() {
-    const CountedString& name = answers.thirdItemName;
-    const uint8_t shown = answers.extras[2] == 1 ? name.length : 0;
-    if (shown > 0) {
-        WriteText(requestFile, name);
-    }
-    for (uint8_t cell = shown; cell < kThirdItemCells; ++cell) {
-        WriteChar(requestFile, '.');
-    }
-}
-
 // One line per row of the two tick lists, none when neither item of the row is ticked. Both
-// boxes stand in the columns of the form's tick cells.
+// boxes stand in the columns of the form's tick cells. Row 3's second item is the eleven dots
+// of the form; the name typed for it, while it is ticked, follows the line after a blank.
 void OptionLine(uint8_t row) {
     static const char* const firstNames[3] = {"  ansi  [", "  ascii [", "  vga   ["};
-    static const char* const secondNames[2] = {"login ansi ", "advert logo"};
+    static const char* const secondNames[3] = {"login ansi ", "advert logo", "..........."};
     const bool first = answers.kinds[row] == 1;
     const bool second = answers.extras[row] == 1;
     if (!first && !second) {
@@ -57,14 +45,14 @@ void OptionLine(uint8_t row) {
     WriteText(requestFile, firstNames[row]);
     WriteChar(requestFile, first ? kTickedBox : ' ');
     WriteText(requestFile, "]      ");
-    if (row < 2) {
-        WriteText(requestFile, secondNames[row]);
-    } else {
-        ThirdItemName();
-    }
+    WriteText(requestFile, secondNames[row]);
     WriteText(requestFile, " [");
     WriteChar(requestFile, second ? kTickedBox : ' ');
     WriteChar(requestFile, ']');
+    if (row == kThirdItemRow && second && answers.thirdItemName.length > 0) {
+        WriteChar(requestFile, ' ');
+        WriteText(requestFile, answers.thirdItemName);
+    }
     EndOfLine();
 }
 

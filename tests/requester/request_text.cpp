@@ -68,14 +68,6 @@ const char* const kSecondOnly[3] = {
     "  vga   [ ]      ........... [\xFE]",
 };
 
-// Row 3 carries the third item's name over its eleven dots while that item is ticked.
-std::string WithThirdItemName(std::string line, const std::string& name) {
-    if (name.empty()) return line;
-    std::string shown = name;
-    if (shown.size() < 11) shown.append(11 - shown.size(), '.');
-    return line.replace(17, 11, shown);
-}
-
 }  // namespace
 
 std::vector<std::string> RequestLines(const AnswerSet& set) {
@@ -97,7 +89,10 @@ std::vector<std::string> RequestLines(const AnswerSet& set) {
             line = kSecondOnly[r];
         else
             continue;
-        if (r == 2 && set.extras[2] == 1) line = WithThirdItemName(line, set.thirdItemName);
+        // The third item's name, while it is ticked, after the row's line and a blank.
+        if (r == 2 && set.extras[2] == 1 && !set.thirdItemName.empty()) {
+            line += " " + set.thirdItemName;
+        }
         lines.push_back(line);
     }
     lines.push_back("");
