@@ -1,7 +1,9 @@
 #include "machine/emulated/dos_files.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,18 +11,83 @@ namespace emulated {
 
 namespace {
 
-uint16_t DosErrorOf(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG: return kPathNotFound;
-    case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
-    default: return kAccessDenied;
+// What a DOS machine gives where the host refuses a create, a write or a close.
+enum class Outcome {
+    kRefused,      // the DOS error number
+    kDiskFull,     // a write stores what fits: a short write; a create or a close is refused (5)
+    kDeviceError,  // a critical device error, answered "fail"
+};
+
+struct HostError {
+    int error;
+    Outcome outcome;
+    uint16_t number;  // the DOS error number, or the device error code
+};
+
+// EINTR is none of these: each call is made again when a signal cut it short. Any error not
+// here is access denied (5): what DOS answers for a refusal it has no more particular number
+// for. That covers what is not a regular file (ELOOP for a link, ENXIO for a FIFO, EISDIR).
+constexpr HostError kHostErrors[] = {
+    {ENOSPC, Outcome::kDiskFull, 0},
+    {EDQUOT, Outcome::kDiskFull, 0},
+    {EFBIG, Outcome::kDiskFull, 0},  // a file-size limit (ulimit -f)
+    {EROFS, Outcome::kDeviceError, kWriteProtected},
+    {EIO, Outcome::kDeviceError, kWriteFault},
+    {EACCES, Outcome::kRefused, kAccessDenied},
+    {EPERM, Outcome::kRefused, kAccessDenied},
+    {ENOENT, Outcome::kRefused, kPathNotFound},
+    {ENOTDIR, Outcome::kRefused, kPathNotFound},
+    {ENAMETOOLONG, Outcome::kRefused, kPathNotFound},
+    {EMFILE, Outcome::kRefused, kTooManyOpenFiles},
+    {ENFILE, Outcome::kRefused, kTooManyOpenFiles},
+};
+
+HostError HostErrorOf(int error) {
+    for (const HostError& known : kHostErrors) {
+        if (known.error == error) return known;
     }
+    return HostError{error, Outcome::kRefused, kAccessDenied};
 }
 
+// A host call made again while a signal cuts it short.
+template <typename Call>
+auto Retrying(Call call) {
+    auto result = call();
+    while (result < 0 && errno == EINTR) result = call();
+    return result;
+}
+
+// A descriptor that is closed when it goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { Reset(-1); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    void Reset(int fd) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = fd;
+    }
+    int Release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    int Get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
 bool Writable(const struct stat& status) { return (status.st_mode & 0222) != 0; }
+
+// DOS folds the case of the letters a to z in names, and of nothing else.
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    }
+    return text;
+}
 
 // DOS keeps eight characters of a name and three of its extension.
 std::string EightDotThree(const std::string& part) {
@@ -30,6 +97,51 @@ std::string EightDotThree(const std::string& part) {
     std::string extension = part.substr(dot + 1);
     extension = extension.substr(0, extension.find('.')).substr(0, 3);
     return extension.empty() ? name : name + "." + extension;
+}
+
+// The directories and file of a DOS name from the drive's top, or false when it names nothing
+// on the drive (empty, or above its top).
+bool DosPath(const char* name, std::vector<std::string>* parts) {
+    std::string dosName(name);
+    if (dosName.size() >= 2 && dosName[1] == ':') dosName.erase(0, 2);
+    std::string part;
+    for (size_t i = 0; i <= dosName.size(); ++i) {
+        char c = i < dosName.size() ? dosName[i] : '\\';
+        if (c != '\\' && c != '/') {
+            part += c;
+            continue;
+        }
+        if (part == "..") {
+            if (parts->empty()) return false;
+            parts->pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts->push_back(EightDotThree(Upper(part)));
+        }
+        part.clear();
+    }
+    return !parts->empty();
+}
+
+// The entry of the directory that a DOS name stands for: the one of that name, else one whose
+// name matches it without regard to case (the first in byte order when several do), else the
+// name itself, for a new entry. A directory that may not be read is matched by the name alone.
+std::string EntryName(int directory, const std::string& dosName) {
+    struct stat status;
+    if (fstatat(directory, dosName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return dosName;
+    int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return dosName;
+    DIR* entries = fdopendir(listing);
+    if (!entries) {
+        close(listing);
+        return dosName;
+    }
+    std::string found;
+    while (const dirent* entry = readdir(entries)) {
+        std::string name = entry->d_name;
+        if (Upper(name) == dosName && (found.empty() || name < found)) found = name;
+    }
+    closedir(entries);
+    return found.empty() ? dosName : found;
 }
 
 }  // namespace
@@ -59,10 +171,28 @@ FileFault FileFault::Device(FileCall call, unsigned occurrence, uint8_t code, ui
     return fault;
 }
 
+DosFiles::DosFiles(const std::string& directory, VideoBios& console) : console_(console) {
+    drive_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A directory that may not be read may still be written to; held so, it is not listed.
+    if (drive_ < 0) drive_ = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    signal(SIGXFSZ, SIG_IGN);
+}
+
 DosFiles::~DosFiles() {
     for (int fd : fds_) {
         if (fd >= 0) close(fd);
     }
+    if (drive_ >= 0) close(drive_);
+}
+
+uint16_t DosFiles::Refusal(int error) {
+    const HostError known = HostErrorOf(error);
+    switch (known.outcome) {
+    case Outcome::kRefused: return known.number;
+    case Outcome::kDiskFull: return kAccessDenied;
+    case Outcome::kDeviceError: deviceError_ = known.number; return kFailOnCriticalError;
+    }
+    return kAccessDenied;
 }
 
 void DosFiles::AddFault(const FileFault& fault) {
@@ -109,31 +239,6 @@ int* DosFiles::Slot(uint16_t handle) {
     return *slot >= 0 ? slot : nullptr;
 }
 
-std::string DosFiles::HostPath(const char* name) const {
-    std::string dosName(name);
-    if (dosName.size() >= 2 && dosName[1] == ':') dosName.erase(0, 2);
-    std::vector<std::string> parts;
-    std::string part;
-    for (size_t i = 0; i <= dosName.size(); ++i) {
-        char c = i < dosName.size() ? dosName[i] : '\\';
-        if (c == '\\' || c == '/') {
-            if (part == "..") {
-                if (parts.empty()) return "";
-                parts.pop_back();
-            } else if (!part.empty() && part != ".") {
-                parts.push_back(EightDotThree(part));
-            }
-            part.clear();
-        } else {
-            part += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-        }
-    }
-    if (parts.empty()) return "";
-    std::string path = directory_;
-    for (const std::string& p : parts) path += "/" + p;
-    return path;
-}
-
 uint16_t DosFiles::Create(const char* name, uint16_t* handle) {
     FileFault fault;
     bool ignored = false;
@@ -152,19 +257,47 @@ uint16_t DosFiles::Create(const char* name, uint16_t* handle) {
         return 0;
     }
 
-    std::string path = HostPath(name);
-    if (path.empty()) return kPathNotFound;
-    std::string parent = path.substr(0, path.rfind('/'));
-    struct stat status;
-    if (stat(parent.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return kPathNotFound;
-    // Checked here and not left to the kernel, which lets root write anywhere.
-    if (!Writable(status)) return kAccessDenied;
-    if (stat(path.c_str(), &status) == 0 && (S_ISDIR(status.st_mode) || !Writable(status))) {
-        return kAccessDenied;
+    std::vector<std::string> parts;
+    if (drive_ < 0 || !DosPath(name, &parts)) return kPathNotFound;
+    // Down the directories of the path, each a directory of the drive and none a link.
+    Descriptor directory;
+    int at = drive_;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        int next = Retrying([&] {
+            return openat(at, EntryName(at, parts[i]).c_str(),
+                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        });
+        // A link to a directory is no directory here.
+        if (next < 0) return errno == ELOOP ? uint16_t(kPathNotFound) : Refusal(errno);
+        directory.Reset(next);
+        at = next;
     }
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return DosErrorOf(errno);
-    fds_[free] = fd;
+
+    const std::string entry = EntryName(at, parts.back());
+    struct stat status;
+    Descriptor file;
+    if (fstatat(at, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        // An existing file is cut to 0 bytes, unless it is read-only or no regular file.
+        if (!S_ISREG(status.st_mode) || !Writable(status)) return kAccessDenied;
+        // O_NONBLOCK: should a FIFO take the file's place meanwhile, the open does not wait
+        // for a reader. It changes nothing for a regular file.
+        file.Reset(Retrying([&] {
+            return openat(at, entry.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        }));
+        if (file.Get() < 0) return Refusal(errno);
+        if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return kAccessDenied;
+        if (Retrying([&] { return ftruncate(file.Get(), 0); }) != 0) return Refusal(errno);
+    } else if (errno == ENOENT) {
+        if (fstat(at, &status) != 0 || !Writable(status)) return kAccessDenied;
+        file.Reset(Retrying([&] {
+            return openat(at, entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+        }));
+        if (file.Get() < 0) return Refusal(errno);
+    } else {
+        return Refusal(errno);
+    }
+    fds_[free] = file.Release();
     *handle = uint16_t(kFirstHandle + free);
     return 0;
 }
@@ -190,10 +323,9 @@ uint16_t DosFiles::Write(uint16_t handle, const uint8_t* data, uint16_t count, u
     }
     uint16_t done = 0;
     while (done < count) {
-        ssize_t n = write(*slot, data + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != ENOSPC) return DosErrorOf(errno);
-        if (n <= 0) break;  // the disk is full: a short write
+        ssize_t n = Retrying([&] { return write(*slot, data + done, count - done); });
+        if (n < 0 && HostErrorOf(errno).outcome != Outcome::kDiskFull) return Refusal(errno);
+        if (n <= 0) break;  // the disk takes no more: a short write
         done = uint16_t(done + n);
     }
     *written = done;
@@ -202,7 +334,12 @@ uint16_t DosFiles::Write(uint16_t handle, const uint8_t* data, uint16_t count, u
 
 void DosFiles::WriteStandardOutput(uint8_t character) {
     output_ += char(character);
-    console_.Teletype(character);
+    if (redirection_ < 0) {
+        console_.Teletype(character);
+        return;
+    }
+    // Output to a device or a file that fails is lost, as DOS loses it.
+    Retrying([&] { return write(redirection_, &character, 1); });
 }
 
 uint16_t DosFiles::Close(uint16_t handle) {
@@ -219,7 +356,8 @@ uint16_t DosFiles::Close(uint16_t handle) {
             return Ignored(fault) ? 0 : uint16_t(kFailOnCriticalError);
         }
     }
-    if (close(*slot) != 0 && error == 0) error = DosErrorOf(errno);
+    // Linux closes the descriptor also when a signal cuts the close short.
+    if (close(*slot) != 0 && errno != EINTR && error == 0) error = Refusal(errno);
     *slot = -1;
     return error;
 }

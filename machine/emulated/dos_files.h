@@ -1,10 +1,20 @@
 // DOS file services (INT 21h create, write, close) over the host file system, and standard
 // output.
 //
-// The emulated drive is a host directory, which is also the current directory. Names are DOS
-// names: upper-cased, cut to eight characters and a three-character extension, "\" or "/"
-// between directories, a drive letter ignored. A host file without any write permission bit
-// carries the DOS read-only attribute.
+// The emulated drive is a host directory, which is also the current directory. It is opened
+// once, when the PC is made, and held by its descriptor: every file is opened relative to it, so
+// the drive stays that directory when it is renamed or deleted, and a path too long to name
+// does not matter. Nothing outside it is ever touched: no symbolic link is followed and nothing
+// but a regular file is opened (a link, a FIFO, a device or a directory in the way is refused
+// with access denied, 5).
+//
+// Names are DOS names: upper-cased, cut to eight characters and a three-character extension,
+// "\" or "/" between directories, a drive letter ignored. They are matched without regard to
+// case against the host directory's entries, as DOS matches its own: an existing "dalvek.req"
+// is the file that "DALVEK.REQ" opens; a new file gets the upper-case name. A host file without
+// any write permission bit carries the DOS read-only attribute, a directory without any the
+// attribute of a write-protected one; both are checked here, not left to the kernel, which lets
+// root write anywhere.
 #pragma once
 
 #include <stdint.h>
@@ -25,6 +35,13 @@ enum DosError : uint16_t {
     kFailOnCriticalError = 83,  // the critical-error handler answered "fail"
 };
 
+// Critical device error codes, as INT 24h gets them in DI.
+enum DeviceError : uint8_t {
+    kWriteProtected = 0x00,
+    kDriveNotReady = 0x02,
+    kWriteFault = 0x0A,
+};
+
 enum class FileCall { kCreate, kWrite, kClose };
 
 // The actions that DOS allows the critical-error handler, as the bits of AH give them.
@@ -43,10 +60,9 @@ struct DosAbort {};
 struct FileFault {
     FileCall call = FileCall::kCreate;
     unsigned occurrence = 1;
-    uint16_t dosError = 0;  // refused with this DOS error number
-    int stored = -1;        // a write stores only this many bytes (a full disk)
-    int deviceError =
-        -1;  // a critical device error with this code (0 write-protected, 2 not ready)
+    uint16_t dosError = 0;          // refused with this DOS error number
+    int stored = -1;                // a write stores only this many bytes (a full disk)
+    int deviceError = -1;           // a critical device error with this code (DeviceError)
     uint8_t allowed = kAllActions;  // what DOS allows the handler for that error
 
     static FileFault Refuse(FileCall call, unsigned occurrence, uint16_t dosError);
@@ -60,9 +76,11 @@ class DosFiles {
     static constexpr unsigned kHandles = 15;  // handles 5 to 19; 0 to 4 are the standard ones
     static constexpr uint16_t kFirstHandle = 5;
 
-    // The console device shows standard output through the video BIOS.
-    DosFiles(std::string directory, VideoBios& console)
-        : directory_(std::move(directory)), console_(console) {}
+    // The drive is the host directory at that path; when it cannot be opened, every create
+    // finds no path (3). The console device shows standard output through the video BIOS.
+    // SIGXFSZ is ignored from here on, so that a file-size limit fails a write (a short write,
+    // as a full disk gives) instead of ending the process.
+    DosFiles(const std::string& directory, VideoBios& console);
     ~DosFiles();
     DosFiles(const DosFiles&) = delete;
     DosFiles& operator=(const DosFiles&) = delete;
@@ -71,17 +89,16 @@ class DosFiles {
     uint16_t Create(const char* name, uint16_t* handle);
     uint16_t Write(uint16_t handle, const uint8_t* data, uint16_t count, uint16_t* written);
     uint16_t Close(uint16_t handle);
-    // Standard output: kept in Output(), and shown on the screen as the console device does.
+    // Standard output: kept in Output(), and shown on the screen as the console device does,
+    // or written to a host descriptor instead, as a redirection on DOS sends it to a file.
     void WriteStandardOutput(uint8_t character);
     const std::string& Output() const { return output_; }
+    void RedirectStandardOutput(int descriptor) { redirection_ = descriptor; }
 
     void AddFault(const FileFault& fault);
     // True once after a critical device error, with its code.
     bool TakeDeviceError(uint8_t* code);
-    const std::string& Directory() const { return directory_; }
     unsigned OpenFiles() const;
-    // The host path that a DOS name stands for, or "" when it leaves the drive.
-    std::string HostPath(const char* name) const;
 
   private:
     struct Pending {
@@ -95,10 +112,13 @@ class DosFiles {
     // DosAbort).
     static bool Ignored(const FileFault& fault);
     int* Slot(uint16_t handle);
+    // The DOS error for a host error; a device error is kept for TakeDeviceError.
+    uint16_t Refusal(int error);
 
-    std::string directory_;
+    int drive_ = -1;
     VideoBios& console_;
     std::string output_;
+    int redirection_ = -1;
     int fds_[kHandles] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::vector<Pending> faults_;
     int deviceError_ = -1;

@@ -1,7 +1,10 @@
 // DOS file services over a host directory: contents, DOS error numbers, the fault hook.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +61,22 @@ TEST_F(DosFilesTest, NamesAreUpperCasedDosPaths) {
     EXPECT_TRUE(std::filesystem::exists(Path("LONGFILE.TEX")));
 }
 
+// Names match the directory's entries without regard to case, as DOS matches its own: the entry
+// of the DOS name itself first, else the first in byte order; a new file gets the DOS name.
+TEST_F(DosFilesTest, NamesMatchEntriesOfAnyCase) {
+    std::filesystem::create_directory(Path("sub"));
+    EXPECT_EQ(WriteFile("SUB\\Dos.Txt", {"1"}), (std::vector<uint16_t>{0, 0, 0}));
+    EXPECT_EQ(session.ReadFile("sub/DOS.TXT"), "1");
+    MakeFile("sub/dos.txt", "lower", 0644);
+    MakeFile("sub/Dos.txt", "mixed", 0644);
+    EXPECT_EQ(WriteFile("sub\\dos.txt", {"2"}), (std::vector<uint16_t>{0, 0, 0}));
+    EXPECT_EQ(session.ReadFile("sub/DOS.TXT"), "2");
+    std::filesystem::remove(Path("sub/DOS.TXT"));
+    EXPECT_EQ(WriteFile("SUB\\DOS.TXT", {"3"}), (std::vector<uint16_t>{0, 0, 0}));
+    EXPECT_EQ(session.ReadFile("sub/Dos.txt"), "3");
+    EXPECT_EQ(session.ReadFile("sub/dos.txt"), "lower");
+}
+
 struct RefusalCase {
     const char* what;
     const char* name;
@@ -71,6 +90,7 @@ TEST_P(DosFileRefusals, CreateGivesTheDosError) {
     std::filesystem::create_directory(Path("LOCKED"));
     chmod(Path("LOCKED").c_str(), 0555);
     std::filesystem::create_directory(Path("DIR"));
+    std::filesystem::create_directory_symlink(Path("DIR"), Path("LINKED"));
     uint16_t handle = 0xFFFF;
     EXPECT_EQ(files.Create(GetParam().name, &handle), GetParam().error);
     EXPECT_EQ(handle, 0xFFFF);
@@ -85,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DosFileRefusals,
                                          RefusalCase{"MissingDirectory", "NOWHERE\\NEW.TXT", 3},
                                          RefusalCase{"FileAsDirectory", "RDONLY.TXT\\NEW.TXT", 3},
                                          RefusalCase{"OutsideTheDrive", "..\\NEW.TXT", 3},
+                                         RefusalCase{"LinkedDirectory", "LINKED\\NEW.TXT", 3},
+                                         RefusalCase{"LinkAsFile", "LINKED", 5},
                                          RefusalCase{"EmptyName", "", 3}),
                          [](const testing::TestParamInfo<RefusalCase>& info) {
                              return info.param.what;
@@ -105,6 +127,25 @@ TEST_F(DosFilesTest, FifteenHandlesThenTooManyOpenFiles) {
     EXPECT_EQ(files.Close(handles[3]), 0);
     EXPECT_EQ(files.Create("ONE.MORE", &handle), 0);
     EXPECT_EQ(handle, handles[3]);
+}
+
+// The process's descriptors run out before DOS's handles do.
+TEST_F(DosFilesTest, NoHostDescriptorIsTooManyOpenFiles) {
+    // Nothing but the create while no descriptor is left: the sanitizers' own checks need some.
+    DosFiles& drive = files;
+    struct rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    struct rlimit limit = before;
+    limit.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+    uint16_t handle = 0;
+    const uint16_t error = drive.Create("F", &handle);
+    for (int fd : taken) close(fd);
+    setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_EQ(error, 4);
+    EXPECT_FALSE(std::filesystem::exists(Path("F")));
 }
 
 TEST_F(DosFilesTest, AClosedOrUnknownHandleIsInvalid) {
