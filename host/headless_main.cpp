@@ -1,27 +1,27 @@
 // A program on the emulated PC without a terminal: on the virtual clock, its keys from a key
-// script, its screen written out as asked.
+// script, its drive the directory it is started in, its screen written out as asked.
 //
-//   NAME-headless [--keys FILE | --key-script TEXT]
-//                 [--snapshot FRAME:PATH.png | --snapshot end:PATH.png]...
-//                 [--text [FRAME:|end:]PATH]... [--dac [FRAME:|end:]PATH]...
-//
-// Prints the program's exit code and exits with it; 2 on a bad command line, a key script
-// that runs out while the program waits, or an output that could not be written.
+// Prints what the program wrote to its standard output (the run time's error report, "^C"),
+// then "exit code N", and exits with N. A bad command line is one line on standard error and
+// exit code 2; so are a key script that runs out while the program waits, a frame that the
+// program does not live to see and an output that cannot be written.
 #include <stdio.h>
-#include <stdlib.h>
+#include <string.h>
 
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/run_options.h"
 #include "host/session.h"
 #include "host/snapshot.h"
 #include "machine/machine.h"
 
 namespace {
+
+constexpr int kBadRun = 2;
 
 enum class What { kSnapshot, kText, kDac };
 
@@ -30,19 +30,35 @@ struct Request {
     bool atEnd;
     uint64_t frame;
     std::string path;
-    bool done = false;
 };
 
-[[noreturn]] void Usage(const std::string& problem) {
-    std::cerr << "headless: " << problem << "\n"
-              << "usage: NAME-headless [--keys FILE | --key-script TEXT]\n"
-              << "         [--snapshot FRAME:PATH.png | --snapshot end:PATH.png]...\n"
-              << "         [--text [FRAME:|end:]PATH]... [--dac [FRAME:|end:]PATH]...\n";
-    exit(2);
+struct Options {
+    host::SessionOptions session;
+    std::vector<Request> requests;
+    bool help = false;
+    bool version = false;
+};
+
+void PrintUsage(const std::string& name) {
+    std::cout << "usage: " << name << " [OPTION]...\n"
+              << "Runs the program on the emulated PC and the virtual clock, typed by a key "
+                 "script.\n"
+              << host::kSessionOptionsUsage
+              << "  --snapshot FRAME:PATH.png the screen as the VGA shows it at the start of "
+                 "that\n"
+              << "                            frame's retrace, or at the end (end:PATH.png)\n"
+              << "  --text [FRAME:|end:]PATH  the screen's characters and attributes as text\n"
+              << "  --dac [FRAME:|end:]PATH   the 256 DAC entries\n"
+              << "  --help, --version\n"
+              << "Frames count from the power-on, 70.086 a second; the first key comes at frame "
+                 "10.\n"
+              << "Prints the program's standard output, then \"exit code N\", and exits with N; "
+                 "2 for\n"
+              << "a bad command line, a script that runs out, an output that cannot be written.\n";
 }
 
 // "FRAME:PATH", "end:PATH", or for text and DAC dumps a bare PATH (at the end).
-Request ParseRequest(What what, const std::string& argument) {
+Request ParseRequest(What what, const std::string& option, const std::string& argument) {
     Request request{what, true, 0, argument};
     size_t colon = argument.find(':');
     std::string when = colon == std::string::npos ? "" : argument.substr(0, colon);
@@ -50,13 +66,38 @@ Request ParseRequest(What what, const std::string& argument) {
         request.path = argument.substr(colon + 1);
     } else if (!when.empty() && when.find_first_not_of("0123456789") == std::string::npos) {
         request.atEnd = false;
-        request.frame = std::stoull(when);
+        request.frame = host::FrameNumber(when, option);
         request.path = argument.substr(colon + 1);
     } else if (what == What::kSnapshot) {
-        Usage("--snapshot needs FRAME:PATH or end:PATH, not " + argument);
+        throw host::OptionError(option + " needs FRAME:PATH or end:PATH, not " + argument);
     }
-    if (request.path.empty()) Usage("an output needs a path");
+    if (request.path.empty()) throw host::OptionError(option + " " + argument + " has no path");
     return request;
+}
+
+Options ParseCommandLine(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help") {
+            options.help = true;
+        } else if (option == "--version") {
+            options.version = true;
+        } else if (host::TakeSessionOption(argc, argv, &i, &options.session)) {
+        } else if (option == "--snapshot") {
+            options.requests.push_back(
+                ParseRequest(What::kSnapshot, option, host::OptionValue(argc, argv, &i)));
+        } else if (option == "--text") {
+            options.requests.push_back(
+                ParseRequest(What::kText, option, host::OptionValue(argc, argv, &i)));
+        } else if (option == "--dac") {
+            options.requests.push_back(
+                ParseRequest(What::kDac, option, host::OptionValue(argc, argv, &i)));
+        } else {
+            throw host::OptionError("unknown option " + option);
+        }
+    }
+    return options;
 }
 
 bool WriteFile(const std::string& path, const std::string& contents) {
@@ -65,7 +106,7 @@ bool WriteFile(const std::string& path, const std::string& contents) {
     return bool(file.flush());
 }
 
-bool Write(const Request& request, emulated::Pc& pc) {
+bool Write(const Request& request, emulated::Pc& pc, const std::string& name) {
     const emulated::VgaAdapter& vga = pc.vga();
     bool ok = false;
     switch (request.what) {
@@ -73,50 +114,18 @@ bool Write(const Request& request, emulated::Pc& pc) {
     case What::kText: ok = WriteFile(request.path, host::TextDump(vga)); break;
     case What::kDac: ok = WriteFile(request.path, host::DacDump(vga)); break;
     }
-    if (!ok) std::cerr << "headless: cannot write " << request.path << "\n";
+    if (!ok) std::cerr << name << ": cannot write " << request.path << "\n";
     return ok;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::string script;
-    std::vector<Request> requests;
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (i + 1 >= argc) Usage(option + " needs a value");
-        std::string value = argv[++i];
-        if (option == "--keys") {
-            std::ifstream file(value);
-            if (!file) Usage("cannot read the key script " + value);
-            std::ostringstream text;
-            text << file.rdbuf();
-            script = text.str();
-        } else if (option == "--key-script") {
-            script = value;
-        } else if (option == "--snapshot") {
-            requests.push_back(ParseRequest(What::kSnapshot, value));
-        } else if (option == "--text") {
-            requests.push_back(ParseRequest(What::kText, value));
-        } else if (option == "--dac") {
-            requests.push_back(ParseRequest(What::kDac, value));
-        } else {
-            Usage("unknown option " + option);
-        }
-    }
-
-    host::Session session;
-    try {
-        session.SetKeys(script);
-    } catch (const std::invalid_argument& error) {
-        Usage(std::string("key script: ") + error.what());
-    }
+int Run(const Options& options, const std::string& name) {
+    host::Session session(options.session.drive);
+    session.SetKeys(options.session.keyScript);
     bool ok = true;
-    for (Request& request : requests) {
+    for (const Request& request : options.requests) {
         if (request.atEnd) continue;
-        session.AtFrame(request.frame, [&request, &session, &ok] {
-            ok = Write(request, session.pc()) && ok;
-            request.done = true;
+        session.AtFrame(request.frame, [&request, &session, &ok, &name] {
+            ok = Write(request, session.pc(), name) && ok;
         });
     }
     int code = 0;
@@ -124,19 +133,41 @@ int main(int argc, char** argv) {
     try {
         code = session.Run(ProgramEntry);
     } catch (const std::runtime_error& error) {
-        std::cerr << "headless: " << error.what() << "\n";
+        std::cerr << name << ": " << error.what() << "\n";
         ended = false;
     }
-    for (Request& request : requests) {
-        if (request.atEnd) {
-            ok = Write(request, session.pc()) && ok;
-        } else if (!request.done) {
-            std::cerr << "headless: the program ended at frame " << session.Frame()
-                      << ", before frame " << request.frame << "\n";
-            ok = false;
-        }
+    for (const Request& request : options.requests) {
+        if (request.atEnd) ok = Write(request, session.pc(), name) && ok;
     }
-    if (!ended || !ok) return 2;
-    printf("exit code %d\n", code);
+    const std::string& output = session.Output();
+    std::cout << output;
+    if (!output.empty() && output.back() != '\n') std::cout << "\n";
+    if (!ended || !ok) return kBadRun;
+    std::cout << "exit code " << code << "\n";
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* slash = strrchr(argv[0], '/');
+    const std::string name = slash ? slash + 1 : argv[0];
+    try {
+        const Options options = ParseCommandLine(argc, argv);
+        if (options.help) {
+            PrintUsage(name);
+            return 0;
+        }
+        if (options.version) {
+            std::cout << name << " " << DALVEK_VERSION << "\n";
+            return 0;
+        }
+        return Run(options, name);
+    } catch (const host::OptionError& error) {
+        std::cerr << name << ": " << error.what() << " (see " << name << " --help)\n";
+        return kBadRun;
+    } catch (const std::exception& error) {
+        std::cerr << name << ": " << error.what() << "\n";
+        return kBadRun;
+    }
 }

@@ -30,12 +30,17 @@ std::string MakeDirectory() {
 
 }  // namespace
 
-Session::Session()
-    : directory_(MakeDirectory()), pc_(std::make_unique<emulated::VirtualClock>(), directory_) {
+Session::Session() : Session(MakeDirectory()) { temporary_ = true; }
+
+Session::Session(const std::string& drive)
+    : directory_(drive),
+      temporary_(false),
+      pc_(std::make_unique<emulated::VirtualClock>(), directory_) {
     pc_.SetWaitHook([this](emulated::Waiting waiting, uint64_t tick) { Watch(waiting, tick); });
 }
 
 Session::~Session() {
+    if (!temporary_) return;
     namespace fs = std::filesystem;
     std::error_code error;
     // Tests make files and folders read-only; give them back their write bits to remove them.
@@ -55,7 +60,14 @@ void Session::SetKeys(std::vector<ScriptKey> keys) {
 void Session::SetKeys(const std::string& script) { SetKeys(ParseKeyScript(script)); }
 
 void Session::AtFrame(uint64_t frame, std::function<void()> probe) {
-    pc_.At(emulated::VgaAdapter::RetraceStartOfFrame(frame), std::move(probe));
+    if (frame > kLastFrame)
+        throw std::out_of_range("frame " + std::to_string(frame) + " is beyond the emulated clock");
+    probeFrames_.insert(frame);
+    pc_.At(emulated::VgaAdapter::RetraceStartOfFrame(frame),
+           [this, frame, probe = std::move(probe)] {
+               probeFrames_.erase(probeFrames_.find(frame));
+               probe();
+           });
 }
 
 void Session::Watch(emulated::Waiting waiting, uint64_t tick) {
@@ -96,8 +108,10 @@ int Session::Run(const std::function<void()>& entry) {
     int code = pc_.Run(entry);
     // A probe whose frame never came checked nothing; its test must not pass for it.
     if (pc_.ProbesPending()) {
+        std::string frame = probeFrames_.empty() ? "the frame of a probe"
+                                                 : "frame " + std::to_string(*probeFrames_.begin());
         throw std::runtime_error("the program ended at frame " + std::to_string(Frame()) +
-                                 ", before the frame of a probe");
+                                 ", before " + frame);
     }
     return code;
 }

@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@ namespace host {
 class Session {
   public:
     // An emulated PC on the virtual clock in mode 3, with a fresh temporary directory as its
-    // drive and current directory (removed with the session).
+    // drive and current directory (removed with the session). Throws std::runtime_error when
+    // none can be made.
     Session();
+    // The same on the host directory at that path ("." for the current one), which stays.
+    explicit Session(const std::string& drive);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -36,6 +40,9 @@ class Session {
     // the script can no longer give, or still waits an hour of emulated time after the run's
     // start or the last key that came in, and when the program ends before the frame of a probe.
     int Run(const std::function<void()>& entry);
+    // The last frame whose retrace the emulated clock can count to.
+    static constexpr uint64_t kLastFrame =
+        (UINT64_MAX - emulated::VgaAdapter::kRetraceStart) / emulated::kTicksPerFrame;
 
     const std::string& Output() const { return pc_.files().Output(); }
     std::string Directory() const { return directory_; }
@@ -48,7 +55,9 @@ class Session {
     void Watch(emulated::Waiting waiting, uint64_t tick);
 
     std::string directory_;
+    bool temporary_;
     emulated::Pc pc_;
+    std::multiset<uint64_t> probeFrames_;  // the frames of the probes still to run
     uint64_t runStart_ = 0;
     bool starving_ = false;  // polling for a key since starvingSince_, with the script spent
     uint64_t starvingSince_ = 0;

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # The headless runner with the smoke program: key scripts from the command line and from a
-# file, snapshots at a frame and at the end, the text and DAC dumps, the exit code.
+# file, snapshots at a frame and at the end, the text and DAC dumps, the exit code, the
+# program's standard output; --help and --version; and a table of bad invocations, each with
+# its one line on standard error and exit code 2. No run leaves a temporary directory.
 #
 #   headless_test.sh SMOKE_HEADLESS
 set -u
 runner=$1
+name=$(basename "$runner")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Every run below has this as its TMPDIR, which must stay empty.
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -26,21 +32,56 @@ done
 [ "$(sed -n 5p "$work/dac.txt")" = "4 63 40 0" ] || fail "DAC entry 4: $(sed -n 5p "$work/dac.txt")"
 [ "$(wc -l < "$work/dac.txt")" = 256 ] || fail "the DAC dump is 256 lines"
 
-# A key script from a file; the exit code of an I/O error stop.
+# A key script from a file; an I/O error stop prints the program's report, then its exit code.
 printf '"e"\n' > "$work/keys"
 out=$("$runner" --keys "$work/keys")
 code=$?
-[ "$code" = 3 ] && [ "$out" = "exit code 3" ] || fail "I/O error stop: $code, $out"
+[ "$code" = 3 ] && [ "$out" = $'Runtime error 003 at 0000:0000.\r\nexit code 3' ] ||
+    fail "I/O error stop: $code, $out"
 
-# A script that runs out while the program waits, a frame never reached, a bad option: 2.
-"$runner" --key-script '"z"' --text end:"$work/spent.txt" 2> "$work/err"
-[ $? = 2 ] && [ -s "$work/spent.txt" ] && grep -q "key" "$work/err" || fail "spent script"
-"$runner" --key-script '"q"' --snapshot 500:"$work/late.png" 2> /dev/null
-[ $? = 2 ] && [ ! -e "$work/late.png" ] || fail "frame after the end"
-"$runner" --snapshot "$work/x.png" 2> /dev/null
-[ $? = 2 ] || fail "snapshot without a frame"
-"$runner" --key-script 'Nonsense' 2> /dev/null
-[ $? = 2 ] || fail "bad key script"
+out=$("$runner" --help 2> "$work/err")
+[ $? = 0 ] && [[ $out == "usage: $name "* ]] && [ ! -s "$work/err" ] || fail "--help: $out"
+out=$("$runner" --version 2> "$work/err")
+[ $? = 0 ] && [ "$out" = "$name 1.0" ] && [ ! -s "$work/err" ] || fail "--version: $out"
+
+# Bad invocations: the arguments, then the one line on standard error. Each exits with 2 and
+# writes nothing else.
+help=" (see $name --help)"
+touch "$work/file"
+cases=(
+    "--snapshot" "--snapshot needs a value$help"
+    "--bogus" "unknown option --bogus$help"
+    "--help --bogus" "unknown option --bogus$help"
+    "--snapshot 99999999999999999999999:x.png"
+    "--snapshot: frame 99999999999999999999999 is beyond the last frame, 51355078156206$help"
+    "--snapshot 51355078156207:x.png"
+    "--snapshot: frame 51355078156207 is beyond the last frame, 51355078156206$help"
+    "--snapshot $work/x.png" "--snapshot needs FRAME:PATH or end:PATH, not $work/x.png$help"
+    "--text 5:" "--text 5: has no path$help"
+    "--key-script Nonsense" "key script: unknown key \"Nonsense\"$help"
+    "--keys $work" "the key script $work is a directory$help"
+    "--keys $work/none" "cannot read the key script $work/none: No such file or directory$help"
+    "--drive $work/none" "--drive $work/none: No such file or directory$help"
+    "--drive $work/file" "--drive $work/file is no directory$help"
+    "--key-script '\"z\"'" "the program polls for a key at frame 42062, more than 600 s after the key script was spent"
+    "--key-script '\"q\"' --snapshot 500:$work/late.png --snapshot 600:$work/later.png"
+    "the program ended at frame 10, before frame 500"
+    "--key-script '\"q\"' --text $work/none/x.txt" "cannot write $work/none/x.txt"
+)
+for ((i = 0; i < ${#cases[@]}; i += 2)); do
+    eval "args=(${cases[i]})"
+    out=$("$runner" "${args[@]}" 2> "$work/err")
+    code=$?
+    err=$(cat "$work/err")
+    [ "$code" = 2 ] && [ "$err" = "$name: ${cases[i + 1]}" ] && [ "$(wc -l < "$work/err")" = 1 ] &&
+        [ -z "$out" ] || fail "${cases[i]}: exit code $code, \"$err\", \"$out\""
+done
+[ ! -e "$work/late.png" ] && [ ! -e "$work/later.png" ] || fail "a snapshot after the end"
+[ -z "$(ls -A "$work/tmp")" ] || fail "left in TMPDIR: $(ls -A "$work/tmp")"
+
+# A TMPDIR that does not exist changes nothing.
+out=$(TMPDIR=$work/none "$runner" --key-script '"q"')
+[ $? = 0 ] && [ "$out" = "exit code 0" ] || fail "missing TMPDIR: $out"
 
 [ "$failures" -eq 0 ] && echo "all headless cases passed"
 exit $((failures > 0))

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ EmulatedRun RunOnEmulatedPc(const std::string& keys, bool readOnlyRequest = fals
     run.output = session.Output();
     run.endFrame = session.Frame();
     return run;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 std::string ScreenPath(const std::string& name) {
@@ -157,13 +163,18 @@ TEST(RequesterOnDosbox, SameFileExitCodeAndScreensAsOnTheEmulatedPc) {
     ASSERT_EQ(dos.files.count("DALVEK.REQ"), 1u);
     EXPECT_EQ(dos.files["DALVEK.REQ"], emulated.file);
 
-    // The headless runner's snapshots of the same moments.
+    // The headless runner's snapshots of the same moments, and the request file it leaves in
+    // its drive's directory.
+    const std::string drive = std::string(SCREENS_DIR) + "/headless-drive";
+    std::filesystem::remove_all(drive);
+    std::filesystem::create_directories(drive);
     std::string command = std::string(REQUESTER_HEADLESS) + " --key-script '" + kFormKeys +
-                          "' --snapshot " + std::to_string(kIntroFrame) + ":" +
-                          ScreenPath("headless-intro") + " --snapshot " +
+                          "' --drive " + drive + " --snapshot " + std::to_string(kIntroFrame) +
+                          ":" + ScreenPath("headless-intro") + " --snapshot " +
                           std::to_string(kFormFrame) + ":" + ScreenPath("headless-form") +
                           " --snapshot end:" + ScreenPath("headless-closing") + " >/dev/null";
     ASSERT_EQ(system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadWhole(drive + "/DALVEK.REQ"), dos.files["DALVEK.REQ"]);
 
     const uint8_t* images[2] = {introScreen, formScreen};
     // The form's cursor waits in the handle field; the closing screen's on row 13.
