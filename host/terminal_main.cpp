@@ -3,13 +3,26 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include "host/terminal.h"
 #include "host/terminal_front_end.h"
 #include "machine/emulated/pc.h"
 #include "machine/machine.h"
+
+namespace {
+
+// Whether the descriptor writes to the terminal that shows the screen.
+bool GoesToTerminal(int descriptor, const host::Terminal& terminal) {
+    struct stat output, shown;
+    return fstat(descriptor, &output) == 0 && fstat(terminal.Descriptor(), &shown) == 0 &&
+           S_ISCHR(output.st_mode) && output.st_rdev == shown.st_rdev;
+}
+
+}  // namespace
 
 int main(int, char** argv) {
     host::Terminal terminal;
@@ -21,7 +34,11 @@ int main(int, char** argv) {
     }
     auto clock = std::make_unique<emulated::RealClock>();
     emulated::RealClock* realClock = clock.get();
-    emulated::Pc pc(std::move(clock), std::filesystem::current_path().string());
+    // The drive is the directory started in, whatever its path (a deleted one included).
+    emulated::Pc pc(std::move(clock), ".");
+    // Standard output redirected away from the screen gets what the program writes there, as
+    // on DOS; on the terminal it is drawn at the cursor.
+    if (!GoesToTerminal(STDOUT_FILENO, terminal)) pc.files().RedirectStandardOutput(STDOUT_FILENO);
     host::TerminalFrontEnd frontEnd(terminal, pc, *realClock,
                                     host::ColourDepthOf(getenv("COLORTERM"), getenv("TERM")));
     realClock->SetWaiter([&](auto deadline) { frontEnd.WaitUntil(deadline); });

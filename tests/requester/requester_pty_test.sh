@@ -2,7 +2,9 @@
 # The requester on the terminal front end in a tmux pane: a session typed from the intro to the
 # closing screen leaves the request file, the closing screen with the shell below it, and the
 # terminal's settings as they were; Ctrl+Break in the form and a read-only request file stop it
-# with "^C" or the run time's report and their exit codes, and give the terminal back too.
+# with "^C" or the run time's report and their exit codes, and give the terminal back too. With
+# standard output redirected the report goes there and not onto the screen; started in a
+# directory that is then deleted, the program stops with path not found.
 #
 #   requester_pty_test.sh REQUESTER
 set -u
@@ -32,8 +34,10 @@ type_keys() {
     done
 }
 
-# A fresh 100x30 pane running the requester in the work folder between two stty -g.
+# A fresh 100x30 pane running the requester in the work folder between two stty -g; the
+# arguments are a shell command to run first in that folder and a redirection of the program.
 start() {
+    local first=${1:-true} redirection=${2:-}
     "${tmux[@]}" kill-server 2>/dev/null
     tmux=(tmux -L "requester-test-$$-$case" -f /dev/null)
     chmod -R u+w "$work"
@@ -41,8 +45,9 @@ start() {
     mkdir "$work/dir"
     cat > "$work/run.sh" <<SCRIPT
 cd $work/dir
+$first
 stty -g > $work/before
-env COLORTERM=truecolor $requester
+env COLORTERM=truecolor $requester $redirection
 echo \$? > $work/rc
 stty -g > $work/after
 echo ended
@@ -109,6 +114,21 @@ type_keys Escape
 wait_for shows "Runtime error 005 at 003C:0000." || fail "no report: $(line 14)"
 finish 5
 [ "$(cat "$work/dir/DALVEK.REQ")" = old ] || fail "the read-only file changed"
+
+case=redirected
+start "chmod 0555 $work/dir" "> $work/log"
+to_form
+type_keys Escape
+finish 5
+[ "$(cat "$work/log")" = $'Runtime error 005 at 003C:0000.\r' ] || fail "log: $(od -c "$work/log")"
+! screen | grep -q "Runtime error" || fail "the report is on the screen"
+
+case=deleted-directory
+start "rmdir $work/dir"
+to_form
+type_keys Escape
+wait_for shows "Runtime error 003 at 003C:0000." || fail "no report: $(line 14)"
+finish 3
 
 [ "$failures" -eq 0 ] && echo "all requester terminal cases passed"
 exit $((failures > 0))
