@@ -115,9 +115,19 @@ TEST(Session, ProbesSeeTheStateAtTheirFrame) {
 TEST(Session, AProbeBeyondTheProgramsEndFailsTheRun) {
     Session session;
     bool ran = false;
+    session.AtFrame(2000, [&ran] { ran = true; });
     session.AtFrame(1000, [&ran] { ran = true; });
-    EXPECT_THROW(session.Run(FadeLikeLoop), std::runtime_error);
+    try {
+        session.Run(FadeLikeLoop);
+        ADD_FAILURE() << "the run did not fail";
+    } catch (const std::runtime_error& error) {
+        // The first frame that did not come, once.
+        EXPECT_EQ(std::string(error.what()), "the program ended at frame " +
+                                                 std::to_string(session.Frame()) +
+                                                 ", before frame 1000");
+    }
     EXPECT_FALSE(ran);
+    EXPECT_THROW(session.AtFrame(Session::kLastFrame + 1, [] {}), std::out_of_range);
 }
 
 TEST(Session, PortLogIsOffUnlessTurnedOn) {
@@ -184,6 +194,25 @@ TEST(Session, TheDirectoryGoesWithTheSession) {
         EXPECT_TRUE(std::filesystem::is_directory(directory));
     }
     EXPECT_FALSE(std::filesystem::exists(directory));
+}
+
+TEST(Session, AGivenDirectoryStaysWithItsFiles) {
+    std::string directory;
+    {
+        Session temporary;
+        directory = temporary.Directory() + "/drive";
+        std::filesystem::create_directory(directory);
+        {
+            Session session(directory);
+            session.Run([] {
+                uint16_t handle;
+                machine::CreateFile("KEPT.TXT", &handle);
+                machine::CloseFile(handle);
+            });
+            EXPECT_EQ(session.Directory(), directory);
+        }
+        EXPECT_TRUE(std::filesystem::exists(directory + "/KEPT.TXT"));
+    }
 }
 
 TEST(Session, NothingIsInstalledOutsideARun) {
