@@ -1,5 +1,6 @@
 // The escape sequences that bring a terminal from the frame it shows to the next: only the
-// cells whose look changed, colours only where they change, all in one synchronized update.
+// cells whose look changed, colours only where they change, in one synchronized update where the
+// terminal has one.
 #pragma once
 
 #include <stdint.h>
@@ -10,15 +11,24 @@
 
 namespace host {
 
-enum class ColourDepth : uint8_t { kTrueColour, kPalette256 };
-
-// 24-bit colour when COLORTERM is "truecolor" or "24bit" or TERM ends in "direct"; otherwise
-// the 256-colour palette. Either may be null.
-ColourDepth ColourDepthOf(const char* colorterm, const char* term);
+// How the text colours reach the terminal.
+enum class ColourMode : uint8_t {
+    kDirect,      // 24-bit colours, SGR 38;2 and 48;2
+    kCube256,     // the nearest of the 256-colour palette's cube and grey ramp, SGR 38;5 and 48;5
+    kStandard16,  // the nearest of the 16 standard colours, SGR 30-37, 90-97, 40-47 and 100-107
+    // The terminal's own 16-colour palette holds the adapter's 16 text colours, set with OSC 4;
+    // cells name their colours as SGR 30-37 and 90-97 on 40-47, so a DAC change that touches a
+    // text colour is one palette change and no cell is drawn again. The colours keep the
+    // terminal's order (ANSI red is 1, the VGA's is 4), so that they are near right even before
+    // the palette is set.
+    kTerminalPalette,
+};
 
 // The nearest colour of the 256-colour palette's colour cube and grey ramp (16-255); the
 // first 16 are left out, as each terminal shows them its own way.
 uint8_t NearestPaletteColour(Rgb8 colour);
+// The nearest of the 16 standard colours, as the VGA's mode 3 shows them (0-15).
+uint8_t NearestStandardColour(Rgb8 colour);
 
 struct CursorLook {
     bool shown;
@@ -30,30 +40,50 @@ struct CursorLook {
     bool operator!=(const CursorLook& o) const { return !(*this == o); }
 };
 
+// A synchronized update: the terminal shows nothing of a frame until its end.
+extern const char kBeginFrame[];  // CSI ? 2026 h
+extern const char kEndFrame[];    // CSI ? 2026 l
+
 class AnsiWriter {
   public:
-    explicit AnsiWriter(ColourDepth depth) : depth_(depth) {}
+    // synchronized: the terminal knows mode 2026, so that frames can be wrapped in it.
+    AnsiWriter(ColourMode mode, bool synchronized) : mode_(mode), synchronized_(synchronized) {}
 
     // The bytes for this frame, empty when the terminal already shows it. The first frame,
-    // and the first after Invalidate, draws every cell.
-    std::string Frame(const CellLook cells[kCells], const CursorLook& cursor);
-    // The terminal no longer shows what was drawn (cleared, resized, written over).
+    // and the first after Invalidate, draws every cell and, in the palette mode, sets all 16
+    // palette entries. A frame that draws cells or sets more than one palette entry is
+    // synchronized.
+    std::string Frame(const CellLook cells[kCells], const TextColours& colours,
+                      const CursorLook& cursor);
+    // The terminal no longer shows what was drawn (cleared, resized, written over, its palette
+    // reset).
     void Invalidate() { valid_ = false; }
+    // Whether a frame has set the cursor's shape.
+    bool CursorShapeSet() const { return cursorShapeSet_; }
 
   private:
+    // A text colour as the terminal is told it: the palette mode names the colour itself,
+    // the other modes its 24-bit value or palette index.
+    uint32_t Pen(int colour) const;
+    uint32_t SentValue(Rgb8 colour) const;
     void MoveTo(std::string& out, int row, int column);
-    void SetColours(std::string& out, Rgb8 foreground, Rgb8 background);
-    void AppendColour(std::string& out, bool foreground, Rgb8 colour);
+    void SetColours(std::string& out, int foreground, int background);
+    void AppendColour(std::string& out, bool foreground, uint32_t pen);
+    void SetPaletteEntry(std::string& out, int colour, Rgb8 value);
 
-    ColourDepth depth_;
+    ColourMode mode_;
+    bool synchronized_;
     bool valid_ = false;
     CellLook shown_[kCells] = {};
+    uint32_t shownColours_[kTextColours] = {};  // SentValue of each text colour
+    TextColours colours_ = {};                  // this frame's
     CursorLook cursor_ = {};
-    // Where the terminal's cursor is and which colours it draws with; unknown after Invalidate.
+    bool cursorShapeSet_ = false;
+    // Where the terminal's cursor is and which pens it draws with; unknown after Invalidate.
     bool positionKnown_ = false;
     int row_ = 0, column_ = 0;
-    bool coloursKnown_ = false;
-    Rgb8 foreground_ = {}, background_ = {};
+    bool pensKnown_ = false;
+    uint32_t foreground_ = 0, background_ = 0;
 };
 
 }  // namespace host

@@ -17,6 +17,12 @@ Rgb8 BackgroundOf(const emulated::VgaAdapter& vga, uint8_t attribute) {
     return ToRgb8(vga.TextColour((attribute >> 4) & 0x07));
 }
 
+TextColours TextColoursOf(const emulated::VgaAdapter& vga) {
+    TextColours colours;
+    for (int c = 0; c < kTextColours; ++c) colours.colour[c] = ToRgb8(vga.TextColour(uint8_t(c)));
+    return colours;
+}
+
 void ResolveScreen(const emulated::VgaAdapter& vga, const GlyphMap& glyphs, uint64_t frame,
                    CellLook cells[kCells]) {
     const bool blinkOn = TextBlinkOn(frame);
@@ -25,13 +31,13 @@ void ResolveScreen(const emulated::VgaAdapter& vga, const GlyphMap& glyphs, uint
         uint8_t code = text[2 * i];
         uint8_t attribute = text[2 * i + 1];
         CellLook& cell = cells[i];
-        cell.background = BackgroundOf(vga, attribute);
+        cell.background = (attribute >> 4) & 0x07;
         if ((attribute & 0x80) && !blinkOn) {
             cell.character = U' ';
             cell.foreground = cell.background;
         } else {
             cell.character = glyphs.Character(code);
-            cell.foreground = ForegroundOf(vga, attribute);
+            cell.foreground = attribute & 0x0F;
         }
     }
 }

@@ -27,20 +27,30 @@ Rgb8 ToRgb8(emulated::Rgb colour);
 inline bool TextBlinkOn(uint64_t frame) { return (frame & 16) == 0; }
 inline bool CursorBlinkOn(uint64_t frame) { return (frame & 8) == 0; }
 
+// The foreground and background of an attribute: colour bits 0-3 and 4-6 through the palette
+// and the DAC; bit 7 blinks.
+Rgb8 ForegroundOf(const emulated::VgaAdapter& vga, uint8_t attribute);
+Rgb8 BackgroundOf(const emulated::VgaAdapter& vga, uint8_t attribute);
+
+// A cell as it shows: what character draws its glyph and which of the 16 text colours its two
+// parts take.
 struct CellLook {
-    char32_t character;  // what shows the cell's glyph; a space while a blinking cell hides
-    Rgb8 foreground;
-    Rgb8 background;
+    char32_t character;  // a space while a blinking cell hides
+    uint8_t foreground;  // text colour 0-15; the background's while a blinking cell hides
+    uint8_t background;  // text colour 0-7 (bit 7 of the attribute blinks)
     bool operator==(const CellLook& o) const {
         return character == o.character && foreground == o.foreground && background == o.background;
     }
     bool operator!=(const CellLook& o) const { return !(*this == o); }
 };
 
-// The foreground and background of an attribute: colour bits 0-3 and 4-6 through the palette
-// and the DAC; bit 7 blinks.
-Rgb8 ForegroundOf(const emulated::VgaAdapter& vga, uint8_t attribute);
-Rgb8 BackgroundOf(const emulated::VgaAdapter& vga, uint8_t attribute);
+// Text mode shows 16 colours at a time: colour c is the DAC entry that attribute palette
+// register c names.
+constexpr int kTextColours = 16;
+struct TextColours {
+    Rgb8 colour[kTextColours];
+};
+TextColours TextColoursOf(const emulated::VgaAdapter& vga);
 
 // The 80x25 cells of page 0 as they look at the given frame.
 void ResolveScreen(const emulated::VgaAdapter& vga, const GlyphMap& glyphs, uint64_t frame,

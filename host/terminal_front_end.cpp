@@ -2,10 +2,8 @@
 
 #include <errno.h>
 #include <poll.h>
-#include <signal.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 namespace host {
 namespace {
@@ -15,12 +13,16 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc,
-                                   const emulated::RealClock& clock, ColourDepth depth)
-    : terminal_(terminal), pc_(pc), clock_(clock), writer_(depth) {}
+                                   const emulated::RealClock& clock, ColourMode colours,
+                                   bool synchronized)
+    : terminal_(terminal),
+      pc_(pc),
+      clock_(clock),
+      writer_(colours, synchronized),
+      bells_(pc.bios().beeps) {}
 
 void TerminalFrontEnd::Send(const std::string& bytes) {
-    // A terminal that takes no more output is gone: end as on a hang-up.
-    if (!terminal_.Write(bytes)) raise(SIGHUP);
+    terminal_.Write(bytes, bytes.compare(0, strlen(kBeginFrame), kBeginFrame) == 0);
 }
 
 void TerminalFrontEnd::CheckSize() {
@@ -41,36 +43,67 @@ void TerminalFrontEnd::CheckSize() {
     drawn_ = false;
 }
 
-void TerminalFrontEnd::Start() {
+void TerminalFrontEnd::Start(const std::string& typed) {
     CheckSize();
+    Type(typed);
     Present(pc_.Frame());
 }
 
 void TerminalFrontEnd::HandleSignals() {
-    if (Terminal::TakeInterrupt()) pc_.keyboard().PressCtrlBreak();
+    if (Terminal::TakeContinue()) {
+        terminal_.Resume();
+        CheckSize();  // and the whole screen again at the next frame
+    }
+    if (Terminal::TakeInterrupt()) {
+        // Ctrl+Break empties the keyboard buffer: the keys typed before it with it.
+        terminal_.DiscardInput();
+        decoder_ = KeyDecoder();
+        pc_.keyboard().PressCtrlBreak();
+    }
     if (Terminal::TakeResize()) CheckSize();
 }
 
-void TerminalFrontEnd::Deliver() {
+void TerminalFrontEnd::RingBells() {
+    unsigned rung = pc_.bios().beeps;
+    if (rung == bells_) return;
+    Send(std::string(rung - bells_, '\a'));
+    bells_ = rung;
+}
+
+void TerminalFrontEnd::Type(const std::string& bytes) {
+    if (!bytes.empty()) lastInput_ = Clock::now();
+    decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys_);
+    if (decoder_.Pending() &&
+        Clock::now() >= lastInput_ + std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds)) {
+        decoder_.Timeout(keys_);
+    }
     for (const KeyEvent& key : keys_) {
         if (key.ctrlBreak) {
             pc_.keyboard().PressCtrlBreak();
         } else {
-            pc_.keyboard().buffer().Push(uint16_t(key.scan << 8 | key.character));
+            pc_.keyboard().Type(uint16_t(key.scan << 8 | key.character));
         }
     }
     keys_.clear();
 }
 
+bool TerminalFrontEnd::InputWaiting() {
+    HandleSignals();
+    if (tooSmall_) return false;
+    return decoder_.Pending() || terminal_.InputWaiting();
+}
+
+void TerminalFrontEnd::TakeInput() {
+    HandleSignals();
+    if (tooSmall_) return;
+    Type(terminal_.Read());
+}
+
 void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
-    const auto escTimeout = std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds);
     for (;;) {
         HandleSignals();
+        RingBells();
         Clock::time_point now = Clock::now();
-        if (decoder_.Pending() && now >= lastInput_ + escTimeout) {
-            decoder_.Timeout(keys_);
-            Deliver();
-        }
         Clock::time_point retrace =
             clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(presented_ + 1));
         if (now >= retrace) {
@@ -83,29 +116,16 @@ void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
         }
         if (now >= deadline) return;
         Clock::time_point until = deadline < retrace ? deadline : retrace;
-        if (decoder_.Pending() && lastInput_ + escTimeout < until) until = lastInput_ + escTimeout;
         auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
-        if (wait < 0) wait = 0;
         struct timespec timeout = {time_t(wait / 1000000000), long(wait % 1000000000)};
-        struct pollfd input = {terminal_.Descriptor(), POLLIN, 0};
-        int ready = ppoll(&input, 1, &timeout, nullptr);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) continue;
-        uint8_t bytes[256];
-        ssize_t n = read(terminal_.Descriptor(), bytes, sizeof bytes);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) {
-            raise(SIGHUP);  // the terminal hung up
-            continue;
-        }
-        lastInput_ = Clock::now();
-        decoder_.Feed(bytes, size_t(n), keys_);
-        Deliver();
+        // Signals end the sleep early (EINTR) and are taken at the top.
+        ppoll(nullptr, 0, &timeout, nullptr);
     }
 }
 
 void TerminalFrontEnd::Present(uint64_t frame) {
     HandleSignals();
+    RingBells();
     presented_ = frame;
     const emulated::VgaAdapter& vga = pc_.vga();
     terminal_.SetPromptRow(tooSmall_ ? 0 : vga.cursorRow);
@@ -113,7 +133,7 @@ void TerminalFrontEnd::Present(uint64_t frame) {
     Inputs inputs;
     memset(&inputs, 0, sizeof inputs);
     memcpy(inputs.text, vga.TextMemory(), sizeof inputs.text);
-    for (int i = 0; i < 256; ++i) inputs.dac[i] = vga.Dac(uint8_t(i));
+    inputs.colours = TextColoursOf(vga);
     const uint8_t cursorRegisters[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart,
                                         vga.cursorEnd};
     memcpy(inputs.cursor, cursorRegisters, sizeof inputs.cursor);
@@ -130,7 +150,8 @@ void TerminalFrontEnd::Present(uint64_t frame) {
     cursor.row = vga.cursorRow;
     cursor.column = vga.cursorColumn;
     cursor.block = (vga.cursorEnd & 0x1F) - (vga.cursorStart & 0x1F) >= 7;
-    std::string bytes = writer_.Frame(cells_, cursor);
+    std::string bytes = writer_.Frame(cells_, inputs.colours, cursor);
+    if (writer_.CursorShapeSet()) terminal_.NoteCursorShapeSet();
     if (!bytes.empty()) Send(bytes);
 }
 

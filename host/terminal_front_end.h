@@ -1,10 +1,12 @@
-// The emulated PC shown in a terminal: frames drawn at the retraces, terminal input read while
-// the program waits and typed into the keyboard buffer.
+// The emulated PC shown in a terminal: frames drawn at the retraces, the bells rung, and the
+// terminal's input read only when the program reads a key, so that input a program only asks
+// about (BIOS function 01h) stays in the terminal for whatever runs next.
 #pragma once
 
 #include <stdint.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "host/ansi_writer.h"
@@ -13,39 +15,48 @@
 #include "host/screen_look.h"
 #include "host/terminal.h"
 #include "machine/emulated/clock.h"
+#include "machine/emulated/keyboard_bios.h"
 #include "machine/emulated/pc.h"
 
 namespace host {
 
-class TerminalFrontEnd {
+class TerminalFrontEnd : public emulated::KeySource {
   public:
-    // clock: the PC's real clock, whose waits this front end spends.
+    // clock: the PC's real clock, whose waits this front end spends. synchronized: the terminal
+    // knows mode 2026.
     TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc, const emulated::RealClock& clock,
-                     ColourDepth depth);
+                     ColourMode colours, bool synchronized);
 
-    // Clears the terminal and draws the screen as it is.
-    void Start();
-    // The real clock's waiter: reads and decodes input until the deadline, and draws the
-    // frames whose retraces start meanwhile (a long delay still shows blinking and resizes).
+    // Clears the terminal and draws the screen as it is; typed: what came in before, which the
+    // keyboard gets.
+    void Start(const std::string& typed);
+    // The real clock's waiter: sleeps until the deadline, and draws the frames whose retraces
+    // start meanwhile (a long delay still shows blinking and resizes).
     void WaitUntil(std::chrono::steady_clock::time_point deadline);
     // The frame listener: draws what changed since the last frame.
     void Present(uint64_t frame);
     // Draws the last frame and gives the terminal back, the prompt below the program's cursor.
     void Finish();
 
+    // The keyboard's source: the terminal's input, held while the window is too small to show
+    // the screen.
+    bool InputWaiting() override;
+    void TakeInput() override;
+
   private:
     // What a frame is drawn from, but the font: when none of it changed, neither did the frame.
     struct Inputs {
         uint8_t text[2 * kCells];
-        emulated::Rgb dac[256];
+        TextColours colours;
         uint8_t cursor[4];  // row, column, start and end line
         bool textBlinkOn, cursorBlinkOn;
     };
 
     void HandleSignals();
     void CheckSize();
+    void RingBells();
     void Send(const std::string& bytes);
-    void Deliver();
+    void Type(const std::string& bytes);
 
     Terminal& terminal_;
     emulated::Pc& pc_;
@@ -59,6 +70,7 @@ class TerminalFrontEnd {
     bool drawn_ = false;
     uint64_t presented_ = 0;  // the last frame presented
     bool tooSmall_ = false;
+    unsigned bells_ = 0;  // the BIOS's bells rung so far
     std::chrono::steady_clock::time_point lastInput_;
 };
 

@@ -1,4 +1,6 @@
 // A program on the emulated PC in the terminal it was started from, on the real clock.
+#include <langinfo.h>
+#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -9,6 +11,7 @@
 #include <memory>
 
 #include "host/terminal.h"
+#include "host/terminal_capabilities.h"
 #include "host/terminal_front_end.h"
 #include "machine/emulated/pc.h"
 #include "machine/machine.h"
@@ -25,13 +28,31 @@ bool GoesToTerminal(int descriptor, const host::Terminal& terminal) {
 }  // namespace
 
 int main(int, char** argv) {
+    const char* name = strrchr(argv[0], '/') ? strrchr(argv[0], '/') + 1 : argv[0];
     host::Terminal terminal;
     if (!terminal.Open()) {
-        const char* name = strrchr(argv[0], '/');
-        fprintf(stderr, "%s: needs a terminal to show its screen in, and has none\n",
-                name ? name + 1 : argv[0]);
+        fprintf(stderr, "%s: needs a terminal to show its screen in, and has none\n", name);
         return 1;
     }
+    setlocale(LC_CTYPE, "");
+    host::TerminalCapabilities capabilities =
+        host::CapabilitiesOf(getenv("TERM"), getenv("COLORTERM"), nl_langinfo(CODESET));
+    if (!capabilities.usable) {
+        fprintf(stderr, "%s: cannot show its screen here: %s\n", name, capabilities.reason.c_str());
+        return 1;
+    }
+
+    terminal.EnterRawMode();
+    std::string typed;
+    host::TerminalAnswers answers = terminal.Ask(&typed);
+    terminal.SetCursorStyleToRestore(answers.cursorStyle);
+    // A palette that can be set shows the adapter's 16 colours exactly.
+    host::ColourMode colours = capabilities.colours;
+    if (answers.palette) {
+        colours = host::ColourMode::kTerminalPalette;
+        terminal.NotePaletteSet();
+    }
+
     auto clock = std::make_unique<emulated::RealClock>();
     emulated::RealClock* realClock = clock.get();
     // The drive is the directory started in, whatever its path (a deleted one included).
@@ -39,13 +60,12 @@ int main(int, char** argv) {
     // Standard output redirected away from the screen gets what the program writes there, as
     // on DOS; on the terminal it is drawn at the cursor.
     if (!GoesToTerminal(STDOUT_FILENO, terminal)) pc.files().RedirectStandardOutput(STDOUT_FILENO);
-    host::TerminalFrontEnd frontEnd(terminal, pc, *realClock,
-                                    host::ColourDepthOf(getenv("COLORTERM"), getenv("TERM")));
+    host::TerminalFrontEnd frontEnd(terminal, pc, *realClock, colours, answers.synchronized);
     realClock->SetWaiter([&](auto deadline) { frontEnd.WaitUntil(deadline); });
     pc.SetFrameListener([&](uint64_t frame) { frontEnd.Present(frame); });
+    pc.keyboard().SetSource(&frontEnd);
 
-    terminal.EnterRawMode();
-    frontEnd.Start();
+    frontEnd.Start(typed);
     int code = pc.Run(ProgramEntry);
     frontEnd.Finish();
     return code;

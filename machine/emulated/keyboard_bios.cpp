@@ -4,28 +4,49 @@
 
 namespace emulated {
 
-void KeyboardBios::Queue(uint64_t frame, uint16_t code, bool ctrlBreak) {
-    QueuedKey key{frame * kTicksPerFrame, code, ctrlBreak};
+void KeyboardBios::Insert(const QueuedKey& key) {
     auto it = queue_.end();
     while (it != queue_.begin() && (it - 1)->tick > key.tick) --it;
     queue_.insert(it, key);
+}
+
+void KeyboardBios::Queue(uint64_t frame, uint16_t code, bool ctrlBreak) {
+    Insert(QueuedKey{frame * kTicksPerFrame, code, ctrlBreak, false});
+}
+
+bool KeyboardBios::Type(uint16_t code) {
+    if (typedQueued_ >= kTypeAhead) {
+        pc_.bios().Teletype(7);
+        return false;
+    }
+    Insert(QueuedKey{pc_.Now(), code, false, true});
+    ++typedQueued_;
+    Deliver();
+    return true;
 }
 
 void KeyboardBios::Deliver() {
     while (!queue_.empty() && queue_.front().tick <= pc_.Now()) {
         QueuedKey key = queue_.front();
         if (key.ctrlBreak) {
+            queue_.pop_front();
             PressCtrlBreak();
-        } else if (!buffer_.Push(key.code)) {
-            break;
+            lastArrival_ = pc_.Now();
+            continue;
         }
+        if (!buffer_.Push(key.code)) break;
         queue_.pop_front();
+        if (key.typed) --typedQueued_;
         lastArrival_ = pc_.Now();
     }
 }
 
 void KeyboardBios::PressCtrlBreak() {
     buffer_.Clear();
+    while (!queue_.empty() && queue_.front().tick <= pc_.Now() && !queue_.front().ctrlBreak) {
+        if (queue_.front().typed) --typedQueued_;
+        queue_.pop_front();
+    }
     pc_.BreakInterrupt();
     buffer_.Push(0x0000);
 }
@@ -45,7 +66,7 @@ void KeyboardBios::WaitForNextFrame() {
 }
 
 bool KeyboardBios::KeyAvailable() {
-    if (TranslatedKeyWaiting()) {
+    if (TranslatedKeyWaiting() || (source_ && source_->InputWaiting())) {
         keyPoll_.Reset();
         pc_.NoteWait(Waiting::kNone);
         return true;
@@ -55,11 +76,12 @@ bool KeyboardBios::KeyAvailable() {
     // frame, where the next key can come.
     if (keyPoll_.Repeated(pc_.Now())) WaitForNextFrame();
     keyPoll_.Note(pc_.Now());
-    return TranslatedKeyWaiting();
+    return TranslatedKeyWaiting() || (source_ && source_->InputWaiting());
 }
 
 uint16_t KeyboardBios::ReadKey() {
     for (;;) {
+        if (!TranslatedKeyWaiting() && source_) source_->TakeInput();
         if (TranslatedKeyWaiting()) {
             uint16_t key = buffer_.Take();
             Keyboard::Translate(&key);

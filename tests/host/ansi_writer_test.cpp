@@ -8,39 +8,79 @@
 #include <string>
 
 #include "host/utf8.h"
+#include "machine/emulated/video_bios.h"
 
 namespace {
 
 using host::AnsiWriter;
 using host::CellLook;
-using host::ColourDepth;
+using host::ColourMode;
 using host::CursorLook;
 using host::kCells;
 using host::kColumns;
+using host::kTextColours;
 using host::Rgb8;
+using host::TextColours;
 
-// A model terminal that understands what the writer sends: cursor moves, 24-bit and 256
-// colours, UTF-8 text with the pending wrap after the last column, synchronized output and the
-// cursor's visibility and shape.
+const ColourMode kModes[] = {ColourMode::kDirect, ColourMode::kCube256, ColourMode::kStandard16,
+                             ColourMode::kTerminalPalette};
+
+Rgb8 StandardColour(int c) {
+    return host::ToRgb8(
+        emulated::VideoBios::DefaultDac(emulated::VgaAdapter::PaletteEntry(uint8_t(c))));
+}
+
+Rgb8 CubeRgb(int n) {
+    static const int levels[6] = {0, 95, 135, 175, 215, 255};
+    if (n >= 232) {
+        uint8_t v = uint8_t(8 + 10 * (n - 232));
+        return Rgb8{v, v, v};
+    }
+    n -= 16;
+    return Rgb8{uint8_t(levels[n / 36]), uint8_t(levels[n / 6 % 6]), uint8_t(levels[n % 6])};
+}
+
+// What a text colour looks like on a terminal told it in the given mode.
+Rgb8 AsShown(ColourMode mode, Rgb8 colour) {
+    switch (mode) {
+    case ColourMode::kCube256: return CubeRgb(host::NearestPaletteColour(colour));
+    case ColourMode::kStandard16: return StandardColour(host::NearestStandardColour(colour));
+    default: return colour;
+    }
+}
+
+// A model terminal that understands what the writer sends: cursor moves, 24-bit, 256 and 16
+// colours, palette changes, UTF-8 text with the pending wrap after the last column,
+// synchronized output and the cursor's visibility and shape. A cell keeps the colour as given:
+// a palette index shows whatever its palette entry holds.
 struct ModelTerminal {
-    CellLook cells[kCells] = {};
+    struct Pen {
+        bool indexed;
+        int index;
+        Rgb8 rgb;
+    };
+    struct Cell {
+        char32_t character;
+        Pen fg, bg;
+    };
+    Cell cells[kCells] = {};
+    Rgb8 palette[256];
     int row = 0, column = 0;
     bool pendingWrap = false;
-    Rgb8 fg = {}, bg = {};
+    Pen fg = {}, bg = {};
     bool cursorVisible = true;
     int cursorStyle = 0;
     int syncDepth = 0;
     int unknown = 0;
 
-    static Rgb8 PaletteRgb(int n) {
-        static const int levels[6] = {0, 95, 135, 175, 215, 255};
-        if (n >= 232) {
-            uint8_t v = uint8_t(8 + 10 * (n - 232));
-            return Rgb8{v, v, v};
+    // Its first 16 colours in the terminal's order: ANSI red is 1, the VGA's 4.
+    ModelTerminal() {
+        for (int i = 0; i < 256; ++i) {
+            palette[i] = i < 16 ? StandardColour((i & 0xA) | (i & 1) << 2 | (i & 4) >> 2)
+                                : CubeRgb(i);
         }
-        n -= 16;
-        return Rgb8{uint8_t(levels[n / 36]), uint8_t(levels[n / 6 % 6]), uint8_t(levels[n % 6])};
     }
+    Rgb8 Shown(const Pen& pen) const { return pen.indexed ? palette[pen.index] : pen.rgb; }
 
     void Sgr(const std::string& params) {
         std::vector<int> p;
@@ -50,29 +90,53 @@ struct ModelTerminal {
             i = next == std::string::npos ? params.size() : next + 1;
         }
         for (size_t i = 0; i < p.size(); ++i) {
-            bool isFg = p[i] == 38;
-            if ((p[i] == 38 || p[i] == 48) && i + 1 < p.size()) {
-                Rgb8 c;
+            int n = p[i];
+            if ((n == 38 || n == 48) && i + 1 < p.size()) {
+                Pen& pen = n == 38 ? fg : bg;
                 if (p[i + 1] == 2 && i + 4 < p.size()) {
-                    c = Rgb8{uint8_t(p[i + 2]), uint8_t(p[i + 3]), uint8_t(p[i + 4])};
+                    pen = Pen{false, 0, Rgb8{uint8_t(p[i + 2]), uint8_t(p[i + 3]), uint8_t(p[i + 4])}};
                     i += 4;
                 } else if (p[i + 1] == 5 && i + 2 < p.size()) {
-                    c = PaletteRgb(p[i + 2]);
+                    pen = Pen{true, p[i + 2], {}};
                     i += 2;
                 } else {
                     ++unknown;
-                    continue;
                 }
-                (isFg ? fg : bg) = c;
+            } else if (n >= 30 && n <= 37) {
+                fg = Pen{true, n - 30, {}};
+            } else if (n >= 90 && n <= 97) {
+                fg = Pen{true, n - 90 + 8, {}};
+            } else if (n >= 40 && n <= 47) {
+                bg = Pen{true, n - 40, {}};
+            } else if (n >= 100 && n <= 107) {
+                bg = Pen{true, n - 100 + 8, {}};
             } else {
                 ++unknown;
             }
         }
     }
 
+    void Osc(const std::string& body) {
+        // 4;N;rgb:RR/GG/BB
+        int index = 0;
+        unsigned r = 0, g = 0, b = 0;
+        if (sscanf(body.c_str(), "4;%d;rgb:%2x/%2x/%2x", &index, &r, &g, &b) == 4) {
+            palette[index] = Rgb8{uint8_t(r), uint8_t(g), uint8_t(b)};
+        } else {
+            ++unknown;
+        }
+    }
+
     void Apply(const std::string& bytes) {
         for (size_t i = 0; i < bytes.size();) {
             unsigned char b = bytes[i];
+            if (b == 0x1B && bytes[i + 1] == ']') {
+                size_t end = bytes.find("\x1b\\", i);
+                ASSERT_NE(end, std::string::npos);
+                Osc(bytes.substr(i + 2, end - i - 2));
+                i = end + 2;
+                continue;
+            }
             if (b == 0x1B) {
                 ASSERT_EQ(bytes[i + 1], '[');
                 size_t end = i + 2;
@@ -108,7 +172,7 @@ struct ModelTerminal {
                 pendingWrap = false;
             }
             ASSERT_LT(row, 25);
-            cells[row * kColumns + column] = CellLook{c, fg, bg};
+            cells[row * kColumns + column] = Cell{c, fg, bg};
             if (column == kColumns - 1) {
                 pendingWrap = true;
             } else {
@@ -122,76 +186,128 @@ CursorLook Cursor(bool shown, int row, int column) {
     return CursorLook{shown, uint8_t(row), uint8_t(column), false};
 }
 
+TextColours StandardColours() {
+    TextColours colours;
+    for (int c = 0; c < kTextColours; ++c) colours.colour[c] = StandardColour(c);
+    return colours;
+}
+
+// Random frames, with cells and text colours changing between them: after each, every cell shows
+// its character in its colours as the mode can show them.
 TEST(AnsiWriter, KeepsTheTerminalEqualToTheFrames) {
-    for (ColourDepth depth : {ColourDepth::kTrueColour, ColourDepth::kPalette256}) {
-        AnsiWriter writer(depth);
-        ModelTerminal terminal;
-        std::mt19937 random(7);
-        // Colours the 256-colour palette shows exactly, so that both depths can be compared.
-        const Rgb8 colours[] = {
-            {0, 0, 0}, {255, 255, 255}, {175, 0, 0}, {0, 95, 255}, {128, 128, 128}};
-        CellLook cells[kCells];
-        for (CellLook& cell : cells) cell = CellLook{U' ', colours[0], colours[0]};
-        for (int frame = 0; frame < 60; ++frame) {
-            int changes = frame == 0 ? 0 : int(random() % 40);
-            for (int k = 0; k < changes; ++k) {
-                CellLook& cell = cells[random() % kCells];
-                const char32_t characters[] = {U'A', U'╔', U'░', U'☺', U'é', U' '};
-                cell = CellLook{characters[random() % 6], colours[random() % 5],
-                                colours[random() % 5]};
+    for (ColourMode mode : kModes) {
+        for (bool synchronized : {false, true}) {
+            AnsiWriter writer(mode, synchronized);
+            ModelTerminal terminal;
+            std::mt19937 random(7);
+            CellLook cells[kCells];
+            for (CellLook& cell : cells) cell = CellLook{U' ', 7, 0};
+            TextColours colours = StandardColours();
+            for (int frame = 0; frame < 60; ++frame) {
+                int changes = frame == 0 ? 0 : int(random() % 40);
+                for (int k = 0; k < changes; ++k) {
+                    const char32_t characters[] = {U'A', U'╔', U'░', U'☺', U'é', U' '};
+                    cells[random() % kCells] = CellLook{characters[random() % 6],
+                                                        uint8_t(random() % 16), uint8_t(random() % 8)};
+                }
+                // A fade step now and then: several colours at once, or one.
+                int recoloured = random() % 3 == 0 ? int(random() % 16) : 0;
+                for (int k = 0; k < recoloured; ++k) {
+                    colours.colour[random() % 16] =
+                        Rgb8{uint8_t(random()), uint8_t(random()), uint8_t(random())};
+                }
+                CursorLook cursor = Cursor(random() % 2, int(random() % 25), int(random() % 80));
+                std::string bytes = writer.Frame(cells, colours, cursor);
+                terminal.Apply(bytes);
+                ASSERT_EQ(terminal.syncDepth, 0);
+                if (!synchronized) {
+                    ASSERT_EQ(bytes.find("2026"), std::string::npos);
+                }
+                for (int i = 0; i < kCells; ++i) {
+                    const ModelTerminal::Cell& shown = terminal.cells[i];
+                    ASSERT_EQ(shown.character, cells[i].character) << i;
+                    ASSERT_EQ(terminal.Shown(shown.fg),
+                              AsShown(mode, colours.colour[cells[i].foreground]))
+                        << "frame " << frame << " cell " << i;
+                    ASSERT_EQ(terminal.Shown(shown.bg),
+                              AsShown(mode, colours.colour[cells[i].background]))
+                        << "frame " << frame << " cell " << i;
+                }
+                EXPECT_EQ(terminal.cursorVisible, cursor.shown);
+                if (cursor.shown) {
+                    EXPECT_EQ(terminal.row * kColumns + terminal.column,
+                              cursor.row * kColumns + cursor.column);
+                }
             }
-            CursorLook cursor = Cursor(random() % 2, int(random() % 25), int(random() % 80));
-            std::string bytes = writer.Frame(cells, cursor);
-            terminal.Apply(bytes);
-            if (bytes.empty()) continue;
-            ASSERT_EQ(bytes.rfind("\x1b[?2026h", 0), 0u);
-            ASSERT_EQ(bytes.substr(bytes.size() - 8), "\x1b[?2026l");
-            for (int i = 0; i < kCells; ++i) ASSERT_EQ(terminal.cells[i], cells[i]) << i;
-            EXPECT_EQ(terminal.cursorVisible, cursor.shown);
-            if (cursor.shown) {
-                EXPECT_EQ(terminal.row * kColumns + terminal.column,
-                          cursor.row * kColumns + cursor.column);
-            }
+            EXPECT_EQ(terminal.unknown, 0);
         }
-        EXPECT_EQ(terminal.syncDepth, 0);
-        EXPECT_EQ(terminal.unknown, 0);
     }
 }
 
 TEST(AnsiWriter, SendsOnlyWhatChanged) {
-    AnsiWriter writer(ColourDepth::kTrueColour);
+    AnsiWriter writer(ColourMode::kDirect, true);
     CellLook cells[kCells];
-    for (CellLook& cell : cells) cell = CellLook{U'x', {170, 170, 170}, {0, 0, 0}};
+    for (CellLook& cell : cells) cell = CellLook{U'x', 7, 0};
+    TextColours colours = StandardColours();
     CursorLook cursor = Cursor(true, 10, 0);
-    EXPECT_GT(writer.Frame(cells, cursor).size(), size_t(kCells));
-    EXPECT_EQ(writer.Frame(cells, cursor), "");
+    EXPECT_GT(writer.Frame(cells, colours, cursor).size(), size_t(kCells));
+    EXPECT_EQ(writer.Frame(cells, colours, cursor), "");
 
-    // Fourteen cells in two runs take a new colour: two moves, one colour change each run,
-    // the characters, and the cursor put back.
-    for (int i = 0; i < 7; ++i) cells[80 * 3 + i].foreground = Rgb8{255, 0, 0};
-    for (int i = 0; i < 7; ++i) cells[80 * 9 + 40 + i].foreground = Rgb8{255, 0, 0};
-    EXPECT_EQ(writer.Frame(cells, cursor),
+    // Fourteen cells in two runs take a new colour: two moves, one colour change, the
+    // characters, and the cursor put back.
+    for (int i = 0; i < 7; ++i) cells[80 * 3 + i].foreground = 4;
+    for (int i = 0; i < 7; ++i) cells[80 * 9 + 40 + i].foreground = 4;
+    EXPECT_EQ(writer.Frame(cells, colours, cursor),
               "\x1b[?2026h"
-              "\x1b[4;1H\x1b[38;2;255;0;0mxxxxxxx"
+              "\x1b[4;1H\x1b[38;2;170;0;0mxxxxxxx"
+              "\x1b[10;41Hxxxxxxx"
+              "\x1b[11;1H"
+              "\x1b[?2026l");
+    // Colour 4 itself changes: the same fourteen cells again.
+    colours.colour[4] = Rgb8{255, 162, 0};
+    EXPECT_EQ(writer.Frame(cells, colours, cursor),
+              "\x1b[?2026h"
+              "\x1b[4;1H\x1b[38;2;255;162;0;48;2;0;0;0mxxxxxxx"
               "\x1b[10;41Hxxxxxxx"
               "\x1b[11;1H"
               "\x1b[?2026l");
 
-    // The cursor alone: hidden, shown again elsewhere.
-    EXPECT_EQ(writer.Frame(cells, Cursor(false, 10, 0)), "\x1b[?2026h\x1b[?25l\x1b[?2026l");
-    EXPECT_EQ(writer.Frame(cells, Cursor(true, 0, 5)),
-              "\x1b[?2026h\x1b[1;6H\x1b[4 q\x1b[?25h\x1b[?2026l");
+    // The cursor alone: hidden, shown again elsewhere; single sequences need no frame.
+    EXPECT_EQ(writer.Frame(cells, colours, Cursor(false, 10, 0)), "\x1b[?25l");
+    EXPECT_EQ(writer.Frame(cells, colours, Cursor(true, 0, 5)), "\x1b[1;6H\x1b[4 q\x1b[?25h");
 
     writer.Invalidate();
-    EXPECT_GT(writer.Frame(cells, cursor).size(), size_t(kCells));
+    EXPECT_GT(writer.Frame(cells, colours, cursor).size(), size_t(kCells));
 }
 
-TEST(AnsiWriter, ColourDepthFromTheEnvironment) {
-    EXPECT_EQ(host::ColourDepthOf("truecolor", "xterm"), ColourDepth::kTrueColour);
-    EXPECT_EQ(host::ColourDepthOf("24bit", nullptr), ColourDepth::kTrueColour);
-    EXPECT_EQ(host::ColourDepthOf(nullptr, "xterm-direct"), ColourDepth::kTrueColour);
-    EXPECT_EQ(host::ColourDepthOf("", "xterm-256color"), ColourDepth::kPalette256);
-    EXPECT_EQ(host::ColourDepthOf(nullptr, nullptr), ColourDepth::kPalette256);
+TEST(AnsiWriter, PaletteModeChangesThePaletteNotTheCells) {
+    AnsiWriter writer(ColourMode::kTerminalPalette, true);
+    CellLook cells[kCells];
+    for (CellLook& cell : cells) cell = CellLook{U'x', 7, 1};
+    for (int i = 0; i < 14; ++i) cells[80 * 12 + 33 + i].foreground = 12;
+    TextColours colours = StandardColours();
+    CursorLook hidden = Cursor(false, 0, 0);
+    std::string first = writer.Frame(cells, colours, hidden);
+    // All 16 entries, then the cells as palette colours.
+    EXPECT_NE(first.find("\x1b]4;0;rgb:00/00/00\x1b\\"), std::string::npos);
+    EXPECT_NE(first.find("\x1b]4;15;rgb:ff/ff/ff\x1b\\"), std::string::npos);
+    EXPECT_NE(first.find("\x1b]4;4;rgb:00/00/aa\x1b\\"), std::string::npos);  // VGA blue
+    EXPECT_NE(first.find("\x1b[37;44mxxx"), std::string::npos);
+    EXPECT_NE(first.find("\x1b[91mxxx"), std::string::npos);  // VGA light red
+
+    // A pulse step: one palette change alone, no frame around it.
+    colours.colour[4] = Rgb8{150, 150, 150};
+    EXPECT_EQ(writer.Frame(cells, colours, hidden), "\x1b]4;1;rgb:96/96/96\x1b\\");
+    // A fade step: 16 changes in one synchronized frame, no cell.
+    for (int c = 0; c < kTextColours; ++c) colours.colour[c] = Rgb8{uint8_t(c + 1), 0, 0};
+    std::string fade = writer.Frame(cells, colours, hidden);
+    EXPECT_EQ(fade.rfind("\x1b[?2026h\x1b]4;", 0), 0u);
+    size_t changes = 0;
+    for (size_t at = fade.find("\x1b]4;"); at != std::string::npos; at = fade.find("\x1b]4;", at + 1))
+        ++changes;
+    EXPECT_EQ(changes, 16u);
+    EXPECT_EQ(fade.find('x'), std::string::npos);
+    EXPECT_LE(fade.size(), 16u * 21 + 16);
 }
 
 TEST(AnsiWriter, NearestOfThe256Colours) {
@@ -206,6 +322,22 @@ TEST(AnsiWriter, NearestOfThe256Colours) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(host::NearestPaletteColour(c.colour), c.index)
+            << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b);
+    }
+}
+
+TEST(AnsiWriter, NearestOfThe16StandardColours) {
+    struct Case {
+        Rgb8 colour;
+        int index;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0},      {{0, 0, 170}, 1},     {{170, 85, 0}, 6},     {{170, 170, 170}, 7},
+        {{85, 85, 85}, 8},   {{255, 255, 85}, 14}, {{255, 255, 255}, 15}, {{150, 150, 150}, 7},
+        {{100, 100, 100}, 8}, {{40, 0, 0}, 0},     {{200, 20, 20}, 4},    {{255, 162, 0}, 6},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::NearestStandardColour(c.colour), c.index)
             << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b);
     }
 }

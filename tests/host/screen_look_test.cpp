@@ -115,18 +115,20 @@ struct ScreenLookTest : ::testing::Test {
 };
 
 TEST_F(ScreenLookTest, ColoursComeThroughTheAttributePalette) {
+    // Text colour c shows the DAC entry that the default palette gives it.
+    const uint8_t entries[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+    host::TextColours colours = host::TextColoursOf(vga);
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(RedOf(colours.colour[c]), entries[c]) << c;
+    // A cell's attribute names its colours; bit 7 blinks, so the background has three bits.
     const struct {
-        uint8_t attribute, foregroundEntry, backgroundEntry;
-    } cases[] = {
-        {0x07, 7, 0},  {0x14, 4, 1},  {0x06, 20, 0}, {0x68, 56, 20},
-        {0x0F, 63, 0}, {0x7D, 61, 7}, {0xF0, 0, 7},  // bit 7 blinks: the background has three bits
-    };
+        uint8_t attribute, foreground, background;
+    } cases[] = {{0x07, 7, 0}, {0x14, 4, 1}, {0x68, 8, 6}, {0x7D, 13, 7}, {0xF0, 0, 7}};
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
         Put(int(i), 'A', cases[i].attribute);
     host::ResolveScreen(vga, glyphs, 0, cells);
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-        EXPECT_EQ(RedOf(cells[i].foreground), cases[i].foregroundEntry) << i;
-        EXPECT_EQ(RedOf(cells[i].background), cases[i].backgroundEntry) << i;
+        EXPECT_EQ(cells[i].foreground, cases[i].foreground) << i;
+        EXPECT_EQ(cells[i].background, cases[i].background) << i;
     }
 }
 
