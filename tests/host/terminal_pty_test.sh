@@ -17,13 +17,16 @@ source "$(dirname "$0")/../tmux_pane.sh"
 coloured_screen() { "${tmux[@]}" capture-pane -p -e -t test; }
 
 # A fresh 100x30 pane running the program between two stty -g, from a plain non-interactive
-# shell (an interactive one would put the settings back itself after a job that a signal ends).
+# shell (an interactive one would put the settings back itself after a job that a signal ends)
+# with job control (set -m), so that the program runs in a process group of its own, which the
+# signals of Ctrl+\ and Ctrl+Z reach without the shell.
 start() {
     local colorterm=$1
     "${tmux[@]}" kill-server 2>/dev/null
     tmux=(tmux -L "terminal-test-$$-$case" -f /dev/null)
     rm -f "$work"/*
     cat > "$work/run.sh" <<SCRIPT
+set -m
 stty -g > $work/before
 sh -c 'echo \$\$ > $work/pid; exec env COLORTERM=$colorterm $smoke'
 echo \$? > $work/rc

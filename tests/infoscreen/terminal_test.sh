@@ -22,6 +22,7 @@ fail() {
 
 # The pane's shell notes the terminal settings before and after the program, and its exit code.
 cat >"$work/run.sh" <<END_OF_RUN
+set -m
 stty -g >"$work/before"
 "$program"
 echo \$? >"$work/code"

@@ -44,6 +44,7 @@ start() {
     rm -rf "${work:?}"/*
     mkdir "$work/dir"
     cat > "$work/run.sh" <<SCRIPT
+set -m
 cd $work/dir
 $first
 stty -g > $work/before
