@@ -33,10 +33,11 @@ Rgb8 StandardColour(int c) {
 // blue.
 int AnsiIndex(int c) { return (c & 0xA) | (c & 1) << 2 | (c & 4) >> 2; }
 
-}  // namespace
-
+// A synchronized update: the terminal shows nothing of a frame until its end.
 const char kBeginFrame[] = "\x1b[?2026h";
 const char kEndFrame[] = "\x1b[?2026l";
+
+}  // namespace
 
 uint8_t NearestPaletteColour(Rgb8 c) {
     int r = NearestLevel(c.r), g = NearestLevel(c.g), b = NearestLevel(c.b);
@@ -102,7 +103,8 @@ void AnsiWriter::AppendColour(std::string& out, bool foreground, uint32_t pen) {
     case ColourMode::kStandard16:
     case ColourMode::kTerminalPalette:
         int index = AnsiIndex(int(pen));
-        snprintf(part, sizeof part, "%d", (foreground ? 30 : 40) + (index < 8 ? index : 60 + index - 8));
+        snprintf(part, sizeof part, "%d",
+                 (foreground ? 30 : 40) + (index < 8 ? index : 60 + index - 8));
         break;
     }
     out += part;
@@ -186,7 +188,8 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const TextColours& c
         out += "\x1b[?25l";
     }
     cursor_ = cursor;
-    if (synchronized_ && (drew || paletteChanges > 1)) return kBeginFrame + out + kEndFrame;
+    if (synchronized_ && (drew || paletteChanges > 1))
+        return std::string(kBeginFrame) + out + kEndFrame;
     return out;
 }
 

@@ -40,10 +40,6 @@ struct CursorLook {
     bool operator!=(const CursorLook& o) const { return !(*this == o); }
 };
 
-// A synchronized update: the terminal shows nothing of a frame until its end.
-extern const char kBeginFrame[];  // CSI ? 2026 h
-extern const char kEndFrame[];    // CSI ? 2026 l
-
 class AnsiWriter {
   public:
     // synchronized: the terminal knows mode 2026, so that frames can be wrapped in it.

@@ -11,8 +11,6 @@
 
 #include <chrono>
 
-#include "host/ansi_writer.h"
-
 namespace host {
 namespace {
 
@@ -22,7 +20,6 @@ volatile sig_atomic_t raw = 0;
 struct termios saved;        // the settings to give back
 struct termios rawSettings;  // ours
 volatile sig_atomic_t promptRow = 0;
-volatile sig_atomic_t frameOpen = 0;  // a synchronized frame is being written
 volatile sig_atomic_t cursorStyle = -1;
 volatile sig_atomic_t cursorShapeSet = 0;
 volatile sig_atomic_t paletteSet = 0;
@@ -32,10 +29,9 @@ volatile sig_atomic_t continued = 0;
 
 // Every signal whose default action ends the process, but SIGINT and SIGQUIT (Ctrl+Break),
 // SIGXFSZ (ignored) and SIGKILL; the real-time signals are added at run time.
-const int kEndingSignals[] = {SIGHUP,  SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,    SIGFPE,
-                              SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM,   SIGTERM,
-                              SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
-                              SIGSYS};
+const int kEndingSignals[] = {SIGHUP,    SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,    SIGUSR1,
+                              SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                              SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 // Writes all of the bytes; false when the terminal is gone. Safe inside a signal handler.
 bool WriteAll(const char* bytes, size_t count) {
@@ -73,12 +69,6 @@ void GiveBack() {
     if (!raw) return;
     raw = 0;
     Bytes out;
-    // A frame cut short: CAN ends the sequence it was in, then the frame ends.
-    if (frameOpen) {
-        out.Add("\x18");
-        out.Add(kEndFrame);
-        frameOpen = 0;
-    }
     out.Add("\x1b[0m");
     if (paletteSet) out.Add("\x1b]104\x1b\\");
     if (cursorShapeSet) {
@@ -238,10 +228,14 @@ bool Terminal::Size(int* columns, int* rows) const {
     return true;
 }
 
-void Terminal::Write(const std::string& bytes, bool synchronizedFrame) {
-    frameOpen = synchronizedFrame;
+void Terminal::Write(const std::string& bytes) {
+    // The handlers wait until the bytes are out: a frame is never cut short by the hand-back,
+    // which so never has to end one.
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
     bool written = WriteAll(bytes.data(), bytes.size());
-    frameOpen = 0;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     if (!written) HangUp();
 }
 

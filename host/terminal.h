@@ -42,9 +42,9 @@ class Terminal {
     int Descriptor() const;
     // Columns and rows; false when the terminal does not say.
     bool Size(int* columns, int* rows) const;
-    // Writes all of the bytes; on a terminal that is gone, ends as HangUp does. A frame that
-    // opens a synchronized update is one that the hand-back ends, should a signal cut it short.
-    void Write(const std::string& bytes, bool synchronizedFrame = false);
+    // Writes all of the bytes, with the signals held until they are out; on a terminal that is
+    // gone, ends as HangUp does.
+    void Write(const std::string& bytes);
     // Whether input waits, without reading it.
     bool InputWaiting() const;
     // Reads what waits, without waiting; ends as HangUp does on a terminal that is gone.

@@ -13,10 +13,10 @@ bool StartsWith(const std::string& text, const char* start) { return text.rfind(
 }  // namespace
 
 const char kTerminalQueries[] =
-    "\x1b]4;0;?\x1b\\"    // OSC 4: colour 0 of the palette
-    "\x1bP$q q\x1b\\"     // DECRQSS: the cursor style (DECSCUSR)
-    "\x1b[?2026$p"        // DECRQM: synchronized output
-    "\x1b[c";             // DA1
+    "\x1b]4;0;?\x1b\\"  // OSC 4: colour 0 of the palette
+    "\x1bP$q q\x1b\\"   // DECRQSS: the cursor style (DECSCUSR)
+    "\x1b[?2026$p"      // DECRQM: synchronized output
+    "\x1b[c";           // DA1
 
 void AnswerReader::Feed(const uint8_t* bytes, size_t count, std::string* typed) {
     for (size_t i = 0; i < count; ++i) {

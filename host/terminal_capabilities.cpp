@@ -37,8 +37,8 @@ TerminalCapabilities CapabilitiesOf(const char* term, const char* colorterm, con
         return capabilities;
     }
     capabilities.usable = true;
-    bool direct = colorterm && (strcmp(colorterm, "truecolor") == 0 ||
-                                strcmp(colorterm, "24bit") == 0);
+    bool direct =
+        colorterm && (strcmp(colorterm, "truecolor") == 0 || strcmp(colorterm, "24bit") == 0);
     if (direct || rgb || colours >= 1 << 24) {
         capabilities.colours = ColourMode::kDirect;
     } else if (colours >= 256) {

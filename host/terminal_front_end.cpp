@@ -21,10 +21,6 @@ TerminalFrontEnd::TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc,
       writer_(colours, synchronized),
       bells_(pc.bios().beeps) {}
 
-void TerminalFrontEnd::Send(const std::string& bytes) {
-    terminal_.Write(bytes, bytes.compare(0, strlen(kBeginFrame), kBeginFrame) == 0);
-}
-
 void TerminalFrontEnd::CheckSize() {
     int columns = 0, rows = 0;
     bool small = terminal_.Size(&columns, &rows) && (columns < kColumns || rows < kRows);
@@ -34,9 +30,9 @@ void TerminalFrontEnd::CheckSize() {
         snprintf(notice, sizeof notice,
                  "\x1b[?25lThe screen needs a terminal of 80x25; this one is %dx%d.", columns,
                  rows);
-        Send(clear + notice);
+        terminal_.Write(clear + notice);
     } else {
-        Send(clear);
+        terminal_.Write(clear);
     }
     tooSmall_ = small;
     writer_.Invalidate();
@@ -66,7 +62,7 @@ void TerminalFrontEnd::HandleSignals() {
 void TerminalFrontEnd::RingBells() {
     unsigned rung = pc_.bios().beeps;
     if (rung == bells_) return;
-    Send(std::string(rung - bells_, '\a'));
+    terminal_.Write(std::string(rung - bells_, '\a'));
     bells_ = rung;
 }
 
@@ -74,7 +70,8 @@ void TerminalFrontEnd::Type(const std::string& bytes) {
     if (!bytes.empty()) lastInput_ = Clock::now();
     decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys_);
     if (decoder_.Pending() &&
-        Clock::now() >= lastInput_ + std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds)) {
+        Clock::now() >=
+            lastInput_ + std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds)) {
         decoder_.Timeout(keys_);
     }
     for (const KeyEvent& key : keys_) {
@@ -152,7 +149,7 @@ void TerminalFrontEnd::Present(uint64_t frame) {
     cursor.block = (vga.cursorEnd & 0x1F) - (vga.cursorStart & 0x1F) >= 7;
     std::string bytes = writer_.Frame(cells_, inputs.colours, cursor);
     if (writer_.CursorShapeSet()) terminal_.NoteCursorShapeSet();
-    if (!bytes.empty()) Send(bytes);
+    if (!bytes.empty()) terminal_.Write(bytes);
 }
 
 void TerminalFrontEnd::Finish() {

@@ -55,7 +55,6 @@ class TerminalFrontEnd : public emulated::KeySource {
     void HandleSignals();
     void CheckSize();
     void RingBells();
-    void Send(const std::string& bytes);
     void Type(const std::string& bytes);
 
     Terminal& terminal_;

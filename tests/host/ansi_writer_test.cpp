@@ -76,8 +76,8 @@ struct ModelTerminal {
     // Its first 16 colours in the terminal's order: ANSI red is 1, the VGA's 4.
     ModelTerminal() {
         for (int i = 0; i < 256; ++i) {
-            palette[i] = i < 16 ? StandardColour((i & 0xA) | (i & 1) << 2 | (i & 4) >> 2)
-                                : CubeRgb(i);
+            palette[i] =
+                i < 16 ? StandardColour((i & 0xA) | (i & 1) << 2 | (i & 4) >> 2) : CubeRgb(i);
         }
     }
     Rgb8 Shown(const Pen& pen) const { return pen.indexed ? palette[pen.index] : pen.rgb; }
@@ -94,7 +94,8 @@ struct ModelTerminal {
             if ((n == 38 || n == 48) && i + 1 < p.size()) {
                 Pen& pen = n == 38 ? fg : bg;
                 if (p[i + 1] == 2 && i + 4 < p.size()) {
-                    pen = Pen{false, 0, Rgb8{uint8_t(p[i + 2]), uint8_t(p[i + 3]), uint8_t(p[i + 4])}};
+                    pen = Pen{false, 0,
+                              Rgb8{uint8_t(p[i + 2]), uint8_t(p[i + 3]), uint8_t(p[i + 4])}};
                     i += 4;
                 } else if (p[i + 1] == 5 && i + 2 < p.size()) {
                     pen = Pen{true, p[i + 2], {}};
@@ -207,8 +208,8 @@ TEST(AnsiWriter, KeepsTheTerminalEqualToTheFrames) {
                 int changes = frame == 0 ? 0 : int(random() % 40);
                 for (int k = 0; k < changes; ++k) {
                     const char32_t characters[] = {U'A', U'╔', U'░', U'☺', U'é', U' '};
-                    cells[random() % kCells] = CellLook{characters[random() % 6],
-                                                        uint8_t(random() % 16), uint8_t(random() % 8)};
+                    cells[random() % kCells] = CellLook{
+                        characters[random() % 6], uint8_t(random() % 16), uint8_t(random() % 8)};
                 }
                 // A fade step now and then: several colours at once, or one.
                 int recoloured = random() % 3 == 0 ? int(random() % 16) : 0;
@@ -303,7 +304,8 @@ TEST(AnsiWriter, PaletteModeChangesThePaletteNotTheCells) {
     std::string fade = writer.Frame(cells, colours, hidden);
     EXPECT_EQ(fade.rfind("\x1b[?2026h\x1b]4;", 0), 0u);
     size_t changes = 0;
-    for (size_t at = fade.find("\x1b]4;"); at != std::string::npos; at = fade.find("\x1b]4;", at + 1))
+    for (size_t at = fade.find("\x1b]4;"); at != std::string::npos;
+         at = fade.find("\x1b]4;", at + 1))
         ++changes;
     EXPECT_EQ(changes, 16u);
     EXPECT_EQ(fade.find('x'), std::string::npos);
@@ -332,9 +334,9 @@ TEST(AnsiWriter, NearestOfThe16StandardColours) {
         int index;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 0},      {{0, 0, 170}, 1},     {{170, 85, 0}, 6},     {{170, 170, 170}, 7},
-        {{85, 85, 85}, 8},   {{255, 255, 85}, 14}, {{255, 255, 255}, 15}, {{150, 150, 150}, 7},
-        {{100, 100, 100}, 8}, {{40, 0, 0}, 0},     {{200, 20, 20}, 4},    {{255, 162, 0}, 6},
+        {{0, 0, 0}, 0},       {{0, 0, 170}, 1},     {{170, 85, 0}, 6},     {{170, 170, 170}, 7},
+        {{85, 85, 85}, 8},    {{255, 255, 85}, 14}, {{255, 255, 255}, 15}, {{150, 150, 150}, 7},
+        {{100, 100, 100}, 8}, {{40, 0, 0}, 0},      {{200, 20, 20}, 4},    {{255, 162, 0}, 6},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(host::NearestStandardColour(c.colour), c.index)

@@ -2,6 +2,7 @@
 // screen, the BIOS pairs of the keys it reads, and one way of ending for each test.
 //   q  ends with code 0          e  stops with an I/O error report (path not found, 3)
 //   d  sets DAC entry 4          a  aborts (a crash signal)
+//   b  sounds the bell
 //   Ctrl+Break stops with "^C", code 255
 #include "tests/host/smoke/smoke.h"
 
@@ -80,6 +81,7 @@ void RunSmoke() {
             machine::Out(0x3C9, 40);
             machine::Out(0x3C9, 0);
             break;
+        case 'b': machine::Beep(); break;
         case 'a': abort();
         }
     }

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""The smoke program on the terminal front end in a pseudo-terminal of our own: every way of
+ending gives the terminal back as it was (settings, cursor, its style, palette, no frame left
+open); Ctrl+Z stops and fg resumes with the whole screen again; the bell; a window too small
+holds the keys; the colours that TERM, COLORTERM, the locale and the palette query choose.
+
+    terminal_test.py SMOKE_PROGRAM
+"""
+
+import os
+import signal
+import sys
+import termios
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pty_terminal import run_cases  # noqa: E402
+
+smoke = os.path.abspath(sys.argv[1])
+ANSWERS = dict(palette=True, cursor_style=6, sync=True)  # a terminal that answers everything
+
+
+def start(t, **options):
+    t.start([smoke], **options)
+    t.wait_for(lambda: t.shows("corner"), "the smoke screen")
+
+
+def expect_given_back(t, style):
+    assert t.settings() == t.settings_before, "the settings differ after the end"
+    assert t.cursor_visible, "the cursor is hidden"
+    assert t.cursor_style == style, "cursor style %r, not %r" % (t.cursor_style, style)
+    assert t.sync_depth == 0 and t.stray_sync_ends == 0, "a frame left open, or ended twice"
+    if t.answer_palette:
+        assert t.palette_resets >= 1 and not t.palette, "the palette is not reset"
+    else:
+        assert t.palette_resets == 0 and t.palette_sets == 0, "palette sequences sent"
+        assert t.sync_frames == 0, "synchronized output on a terminal that does not know it"
+
+
+def ending(action, expected, options=ANSWERS, style=6):
+    def case(t):
+        start(t, **options)
+        action(t)
+        status = t.wait_exit()
+        t.quiet(0.05)
+        assert status == expected, "ended with %r, not %r" % (status, expected)
+        expect_given_back(t, style)
+    return case
+
+
+def keys(text):
+    return lambda t: t.type(text)
+
+
+def kill(number):
+    return lambda t: t.signal(number)
+
+
+def exits(code):
+    return ("exit", code)
+
+
+def killed(number):
+    return ("signal", number)
+
+
+# Every signal whose default ends the process, but those that are Ctrl+Break and SIGXFSZ.
+ENDING_SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
+                  signal.SIGPIPE, signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF, signal.SIGTRAP,
+                  signal.SIGSYS, signal.SIGIO, signal.SIGPWR, signal.SIGSTKFLT, signal.SIGSEGV,
+                  signal.SIGBUS, signal.SIGFPE, signal.SIGILL, signal.SIGABRT,
+                  signal.SIGRTMIN, signal.SIGRTMAX]
+
+cases = [
+    ("q", ending(keys("q"), exits(0))),
+    ("Ctrl+\\", ending(keys("\x1c"), exits(255))),
+    ("SIGINT", ending(kill(signal.SIGINT), exits(255))),
+    ("SIGQUIT", ending(kill(signal.SIGQUIT), exits(255))),
+    ("I/O error", ending(keys("e"), exits(3))),
+    ("abort", ending(keys("a"), killed(signal.SIGABRT))),
+    ("q, no answers", ending(keys("q"), exits(0), {}, style=0)),
+    ("SIGTERM, no answers", ending(kill(signal.SIGTERM), killed(signal.SIGTERM), {}, style=0)),
+]
+cases += [(signal.Signals(n).name, ending(kill(n), killed(n))) for n in ENDING_SIGNALS]
+
+
+def hang_up(blocked):
+    def case(t):
+        start(t, blocked=blocked, **ANSWERS)
+        t.hang_up()
+        assert t.wait_exit() == killed(signal.SIGHUP), "ended with %r" % (t.status,)
+    return case
+
+
+cases += [("hang-up", hang_up(())), ("hang-up, SIGHUP blocked", hang_up({signal.SIGHUP}))]
+
+
+def file_size_limit(t):
+    start(t, **ANSWERS)
+    t.signal(signal.SIGXFSZ)
+    t.type("q")
+    assert t.wait_exit() == exits(0), "SIGXFSZ ended it: %r" % (t.status,)
+
+
+def stop_and_resume(stop):
+    def case(t):
+        start(t, **ANSWERS)
+        raw = t.settings()
+        t.type("z")
+        t.wait_for(lambda: t.shows("Keys: 2C7A"))
+        stop(t)
+        t.wait_stopped()
+        t.quiet(0.05)
+        expect_given_back(t, 6)
+        t.scribble()
+        t.resume()
+        t.wait_for(lambda: t.shows("Smoke test") and t.shows("Keys: 2C7A") and
+                   t.shows("corner") and not t.shows("#"), "the whole screen again")
+        assert t.settings() == raw, "not in raw mode again"
+        assert len(t.palette) == 16, "the palette is not set again"
+        t.type("\r")
+        t.wait_for(lambda: t.shows("Keys: 2C7A 1C0D"), "Enter as code 13")
+        t.type("q")
+        assert t.wait_exit() == exits(0)
+        assert "2C1A" not in t.text(), "Ctrl+Z typed code 26"
+    return case
+
+
+def bell(t):
+    start(t, **ANSWERS)
+    t.type("b")
+    t.wait_for(lambda: t.bells >= 1, "the bell")
+    t.type("q")
+    t.wait_exit()
+    assert t.bells == 1, "%d bells for one" % t.bells
+
+
+def too_small(t):
+    start(t)
+    t.resize(60, 20)
+    t.wait_for(lambda: t.shows("needs a terminal of 80x25; this one is 60x20"), "the notice")
+    t.type("xq")
+    t.quiet(0.3)
+    assert t.status is None, "a key reached the program while it could not be seen"
+    t.resize(100, 30)
+    t.wait_for(lambda: t.shows("Keys: 2D78 1071"), "the keys held, then delivered")
+    assert t.wait_exit() == exits(0)
+
+
+def colours(env, options, forms):
+    def case(t):
+        start(t, env=env, **options)
+        t.type("q")
+        t.wait_exit()
+        assert t.sgr_forms == forms, "colour forms %r, not %r" % (t.sgr_forms, forms)
+    return case
+
+
+def palette_path(t):
+    start(t, **ANSWERS)
+    assert len(t.palette) == 16 and t.sgr_forms == {"16"}
+    # VGA colour 4 is the terminal's colour 1.
+    assert t.palette[1] == "rgb:aa/00/00", t.palette
+    before = len(t.output)
+    t.type("d")
+    t.wait_for(lambda: t.palette.get(1) == "rgb:ff/a2/00", "the palette change")
+    t.quiet(0.05)
+    changed = bytes(t.output[before:])
+    assert changed.count(b"\x1b]4;") == 1, changed
+    assert b"Colour" not in changed, "cells of colour 4 drawn again"
+    t.type("q")
+    t.wait_exit()
+
+
+def refused(env, message):
+    def case(t):
+        t.start([smoke], env=env, **ANSWERS)
+        assert t.wait_exit() == exits(1)
+        t.quiet(0.05)
+        text = bytes(t.output).decode()
+        assert "\x1b" not in text, "escape sequences sent: %r" % text
+        assert text.count("\n") == 1 and message in text, repr(text)
+        assert t.settings() == t.settings_before
+    return case
+
+
+cases += [
+    ("SIGXFSZ ignored", file_size_limit),
+    ("Ctrl+Z and fg", stop_and_resume(lambda t: t.type("\x1a"))),
+    ("SIGTSTP and fg", stop_and_resume(lambda t: t.signal(signal.SIGTSTP))),
+    ("bell", bell),
+    ("too small", too_small),
+    ("palette path", palette_path),
+    ("COLORTERM truecolor", colours({"COLORTERM": "truecolor"}, {}, {"direct"})),
+    ("TERM xterm-256color", colours({}, {}, {"256"})),
+    ("TERM linux", colours({"TERM": "linux"}, {}, {"16"})),
+    ("TERM dumb", refused({"TERM": "dumb"}, "cannot move its cursor")),
+    ("TERM unset", refused({"TERM": None}, "TERM is not set")),
+    ("LANG=C", refused({"LANG": "C", "LC_CTYPE": None}, "not UTF-8")),
+]
+
+sys.exit(run_cases(cases))

@@ -1,0 +1,414 @@
+"""A terminal of our own for the tests of the terminal front end.
+
+It runs a program in a pseudo-terminal as an interactive shell would (in a process group of its
+own, in the foreground, stopped and continued by job control), keeps a model of the screen from
+what the program writes, answers the queries a terminal answers (DA1 always; an OSC 4 colour
+query, DECRQSS for the cursor style and DECRQM for mode 2026 where it is asked to), and records
+what a program must give back: the settings, the cursor's visibility and style, the palette, and
+synchronized output. Every wait is on that state, with a time limit, never a fixed sleep.
+
+    def case(t):
+        t.start([program], palette=True)
+        t.wait_for(lambda: t.shows("Smoke test"))
+    sys.exit(run_cases([("name", case)]))
+"""
+
+import fcntl
+import os
+import re
+import resource
+import select
+import signal
+import struct
+import sys
+import termios
+import time
+import traceback
+
+LIMIT = 10.0  # seconds that any one wait may take
+
+_SGR_FORMS = (("direct", re.compile(r"(?:^|;)[34]8;2;")),
+              ("256", re.compile(r"(?:^|;)[34]8;5;")))
+
+
+class Terminal:
+    def __init__(self, columns=80, rows=25):
+        self.columns, self.rows = columns, rows
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
+        self._set_size()
+        self.pid = None
+        self.status = None  # ("exit", code) or ("signal", number) once the program has ended
+        self.stopped = False
+        self.output = bytearray()  # all that the program wrote
+        self._pending = b""  # an escape sequence or UTF-8 character not yet complete
+        self.screen = [[" "] * columns for _ in range(rows)]
+        self.pens = [[""] * columns for _ in range(rows)]  # the SGR parameters of each cell
+        self.row = self.column = 0
+        self.wrap = False
+        self.pen = ""
+        self.sgr_forms = set()  # "direct", "256", "16": the colour forms the program used
+        self.cursor_visible = True
+        self.cursor_style = None  # the last DECSCUSR parameter, None before the first
+        self.palette = {}  # entry: "rgb:..", as set by OSC 4 since the last reset
+        self.palette_sets = 0  # OSC 4 changes, one per entry
+        self.palette_resets = 0  # OSC 104
+        self.sync_depth = 0
+        self.sync_frames = 0
+        self.stray_sync_ends = 0  # CSI ? 2026 l outside a frame
+        self.bells = 0
+        self.answer_palette = False
+        self.answer_cursor_style = None
+        self.answer_sync = False
+
+    # --- the program -------------------------------------------------------------------------
+
+    def start(self, argv, env=None, cwd=None, palette=False, cursor_style=None, sync=False,
+              blocked=()):
+        """Runs argv in the foreground. palette: answer the OSC 4 query; cursor_style: the
+        DECSCUSR parameter to answer DECRQSS with (None: no valid answer); sync: mode 2026 known.
+        env adds to or, with None, removes from TERM=xterm-256color LANG=C.UTF-8 and the rest of
+        ours; blocked: signals the program starts with blocked."""
+        self.answer_palette, self.answer_cursor_style, self.answer_sync = palette, cursor_style, sync
+        environment = {k: v for k, v in os.environ.items() if k not in ("COLORTERM", "TERM")}
+        environment.update(TERM="xterm-256color", LANG="C.UTF-8")
+        environment.pop("LC_ALL", None)
+        for key, value in (env or {}).items():
+            if value is None:
+                environment.pop(key, None)
+            else:
+                environment[key] = value
+        self.settings_before = self.settings()
+        pid = os.fork()
+        if pid == 0:
+            try:
+                os.setpgid(0, 0)
+                os.tcsetpgrp(self.slave, os.getpid())
+                # Every signal at its default, as a shell starts a program (Python ignores
+                # SIGPIPE and SIGXFSZ, and this process job control's signals).
+                for number in signal.valid_signals():
+                    if number not in (signal.SIGKILL, signal.SIGSTOP):
+                        signal.signal(number, signal.SIG_DFL)
+                resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+                for fd in (0, 1, 2):
+                    os.dup2(self.slave, fd)
+                os.close(self.master)
+                if cwd:
+                    os.chdir(cwd)
+                signal.pthread_sigmask(signal.SIG_SETMASK, set(blocked))
+                os.execve(argv[0], argv, environment)
+            finally:
+                os._exit(127)
+        try:
+            os.setpgid(pid, pid)  # also here, so that it holds before tcsetpgrp
+        except OSError:
+            pass  # the child has set it and gone on to exec
+        os.tcsetpgrp(self.slave, pid)
+        self.pid = pid
+
+    def type(self, data):
+        os.write(self.master, data.encode() if isinstance(data, str) else data)
+
+    def signal(self, number):
+        os.kill(self.pid, number)
+
+    def resize(self, columns, rows):
+        self.columns, self.rows = columns, rows
+        self._set_size()  # the kernel sends SIGWINCH to the foreground
+
+    def hang_up(self):
+        """The terminal goes away: the program's reads and writes fail from now on."""
+        os.close(self.master)
+        self.master = None
+
+    def settings(self):
+        return termios.tcgetattr(self.slave)
+
+    def wait_exit(self):
+        self.wait_for(lambda: self.status is not None, "the program to end")
+        return self.status
+
+    def wait_stopped(self):
+        """Waits for the program to stop, and takes the terminal back as a shell does."""
+        self.wait_for(lambda: self.stopped, "the program to stop")
+        os.tcsetpgrp(self.slave, os.getpgrp())
+
+    def resume(self):
+        """As the shell's fg: the program in the foreground again, continued."""
+        self.stopped = False
+        os.tcsetpgrp(self.slave, self.pid)
+        os.kill(-self.pid, signal.SIGCONT)
+
+    def pending_input(self):
+        """The input that waits unread in the terminal, once the program has ended."""
+        attributes = self.settings()
+        attributes[3] &= ~termios.ICANON
+        attributes[6][termios.VMIN] = 0
+        attributes[6][termios.VTIME] = 0
+        termios.tcsetattr(self.slave, termios.TCSANOW, attributes)
+        data = b""
+        while select.select([self.slave], [], [], 0.2)[0]:
+            chunk = os.read(self.slave, 1024)
+            if not chunk:
+                break
+            data += chunk
+        return data
+
+    # --- waiting -----------------------------------------------------------------------------
+
+    def wait_for(self, condition, what="the screen", limit=LIMIT):
+        deadline = time.monotonic() + limit
+        while not condition():
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError("waited %.0f s for %s; the screen:\n%s" %
+                                     (limit, what, self.text()))
+            self.pump(min(left, 0.05))
+
+    def pump(self, timeout):
+        """Reads what the program wrote, answering its queries, and notes its end or stop."""
+        if self.master is not None and select.select([self.master], [], [], timeout)[0]:
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                data = b""
+            self.output += data
+            self._feed(self._pending + data)
+        elif self.master is None:
+            time.sleep(timeout)
+        if self.pid is not None and self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG | os.WUNTRACED)
+            if pid and os.WIFSTOPPED(status):
+                self.stopped = True
+            elif pid and os.WIFEXITED(status):
+                self.status = ("exit", os.WEXITSTATUS(status))
+            elif pid and os.WIFSIGNALED(status):
+                self.status = ("signal", os.WTERMSIG(status))
+
+    def quiet(self, seconds):
+        """Reads on until the program has written nothing for that long."""
+        last = len(self.output)
+        deadline = time.monotonic() + LIMIT
+        quiet_since = time.monotonic()
+        while time.monotonic() - quiet_since < seconds:
+            if time.monotonic() > deadline:
+                raise AssertionError("the program never went quiet")
+            self.pump(0.02)
+            if len(self.output) != last:
+                last = len(self.output)
+                quiet_since = time.monotonic()
+
+    # --- the screen --------------------------------------------------------------------------
+
+    def text(self):
+        return "\n".join("".join(row).rstrip() for row in self.screen)
+
+    def line(self, number):
+        """Row number (from 1) as text."""
+        return "".join(self.screen[number - 1]).rstrip()
+
+    def shows(self, text):
+        return any(text in "".join(row) for row in self.screen)
+
+    def scribble(self):
+        """Writes over the whole screen, as a shell's output would while the program is
+        stopped."""
+        self.screen = [["#"] * self.columns for _ in range(self.rows)]
+
+    # --- what the program writes -------------------------------------------------------------
+
+    def _set_size(self):
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ,
+                    struct.pack("HHHH", self.rows, self.columns, 0, 0))
+        self.screen = [["#"] * self.columns for _ in range(self.rows)]
+        self.pens = [[""] * self.columns for _ in range(self.rows)]
+
+    def _answer(self, data):
+        if self.master is not None:
+            os.write(self.master, data.encode())
+
+    def _feed(self, data):
+        i = 0
+        while i < len(data):
+            b = data[i]
+            if b == 0x1B:
+                end = self._sequence(data, i)
+                if end is None:
+                    break
+                i = end
+                continue
+            if b < 0x20 or b == 0x7F:
+                self._control(b)
+                i += 1
+                continue
+            length = 1 if b < 0x80 else 2 if b < 0xE0 else 3 if b < 0xF0 else 4
+            if i + length > len(data):
+                break
+            self._put(data[i:i + length].decode("utf-8", "replace"))
+            i += length
+        self._pending = data[i:]
+
+    def _control(self, b):
+        if b == 0x07:
+            self.bells += 1
+        elif b == 0x0D:
+            self.column, self.wrap = 0, False
+        elif b == 0x0A:
+            self._line_feed()
+        elif b == 0x08 and self.column > 0:
+            self.column -= 1
+
+    def _line_feed(self):
+        self.wrap = False
+        if self.row == self.rows - 1:
+            self.screen = self.screen[1:] + [[" "] * self.columns]
+            self.pens = self.pens[1:] + [[""] * self.columns]
+        else:
+            self.row += 1
+
+    def _put(self, character):
+        if self.wrap:
+            self.column, self.wrap = 0, False
+            self._line_feed()
+        self.screen[self.row][self.column] = character
+        self.pens[self.row][self.column] = self.pen
+        if self.column == self.columns - 1:
+            self.wrap = True
+        else:
+            self.column += 1
+
+    def _sequence(self, data, i):
+        """Handles the escape sequence at i; returns where it ends, None when incomplete."""
+        if i + 1 >= len(data):
+            return None
+        kind = data[i + 1]
+        if kind == ord("["):
+            j = i + 2
+            while j < len(data) and not 0x40 <= data[j] <= 0x7E:
+                if data[j] == 0x18:  # CAN ends the sequence
+                    return j + 1
+                j += 1
+            if j >= len(data):
+                return None
+            self._csi(data[i + 2:j].decode("latin-1"), chr(data[j]))
+            return j + 1
+        if kind in (ord("]"), ord("P")):
+            j = i + 2
+            while j < len(data):
+                if data[j] == 0x07 and kind == ord("]"):
+                    self._string(kind, data[i + 2:j].decode("latin-1"))
+                    return j + 1
+                if data[j] == 0x1B and j + 1 < len(data) and data[j + 1] == ord("\\"):
+                    self._string(kind, data[i + 2:j].decode("latin-1"))
+                    return j + 2
+                j += 1
+            return None
+        return i + 2
+
+    def _csi(self, params, final):
+        if final in "Hf":
+            parts = (params.split(";") + ["", ""])[:2]
+            self.row = min(max(int(parts[0] or 1), 1), self.rows) - 1
+            self.column = min(max(int(parts[1] or 1), 1), self.columns) - 1
+            self.wrap = False
+        elif final == "J" and params == "2":
+            self.screen = [[" "] * self.columns for _ in range(self.rows)]
+            self.pens = [[""] * self.columns for _ in range(self.rows)]
+        elif final == "m":
+            self._sgr(params)
+        elif params == "?25" and final in "hl":
+            self.cursor_visible = final == "h"
+        elif params == "?2026" and final == "h":
+            self.sync_depth += 1
+            self.sync_frames += 1
+        elif params == "?2026" and final == "l":
+            if self.sync_depth == 0:
+                self.stray_sync_ends += 1
+            self.sync_depth = max(0, self.sync_depth - 1)
+        elif final == "q" and params.endswith(" "):
+            self.cursor_style = int(params[:-1] or 0)
+        elif final == "p" and params == "?2026$":
+            self._answer("\x1b[?2026;%d$y" % (2 if self.answer_sync else 0))
+        elif final == "c" and params in ("", "0"):
+            self._answer("\x1b[?62;22c")
+
+    def _sgr(self, params):
+        if params in ("", "0"):
+            self.pen = ""
+            return
+        self.pen = params
+        for form, pattern in _SGR_FORMS:
+            if pattern.search(params):
+                self.sgr_forms.add(form)
+        if re.search(r"(?:^|;)(?:3[0-7]|9[0-7]|4[0-7]|10[0-7])(?:;|$)", params) and \
+                not re.search(r"[34]8;", params):
+            self.sgr_forms.add("16")
+
+    def _string(self, kind, body):
+        if kind == ord("]"):
+            if body == "104":
+                self.palette = {}
+                self.palette_resets += 1
+                return
+            parts = body.split(";")
+            if parts[0] == "4":
+                for entry, value in zip(parts[1::2], parts[2::2]):
+                    if value == "?":
+                        if self.answer_palette:
+                            self._answer("\x1b]4;%s;rgb:0000/0000/0000\x1b\\" % entry)
+                    else:
+                        self.palette[int(entry)] = value
+                        self.palette_sets += 1
+        elif body == "$q q":
+            if self.answer_cursor_style is None:
+                self._answer("\x1bP0$r\x1b\\")
+            else:
+                self._answer("\x1bP1$r%d q\x1b\\" % self.answer_cursor_style)
+
+
+def run_cases(cases, parallel=6):
+    """Runs each case, a function given a fresh Terminal, in a session of its own, up to
+    `parallel` at a time. Prints each failure and the count; returns the exit status."""
+    waiting = list(cases)
+    running = {}
+    failures = []
+    passed = 0
+    while waiting or running:
+        while waiting and len(running) < parallel:
+            name, case = waiting.pop(0)
+            read_end, write_end = os.pipe()
+            pid = os.fork()
+            if pid == 0:
+                os.close(read_end)
+                os.setsid()
+                # As a shell: the terminal's job-control signals and its hang-up are the
+                # program's.
+                for number in (signal.SIGTTOU, signal.SIGTTIN, signal.SIGTSTP, signal.SIGHUP):
+                    signal.signal(number, signal.SIG_IGN)
+                message = b""
+                try:
+                    case(Terminal())
+                except Exception:
+                    message = traceback.format_exc().encode()
+                os.write(write_end, message)
+                os._exit(1 if message else 0)
+            os.close(write_end)
+            running[pid] = (name, read_end)
+        pid, status = os.wait()
+        if pid not in running:
+            continue
+        name, read_end = running.pop(pid)
+        message = b""
+        while True:
+            chunk = os.read(read_end, 65536)
+            if not chunk:
+                break
+            message += chunk
+        os.close(read_end)
+        if os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0:
+            passed += 1
+        else:
+            failures.append(name)
+            print("FAIL: %s\n%s" % (name, message.decode(errors="replace")), flush=True)
+    print("%d passed, %d failed" % (passed, len(failures)), flush=True)
+    return 1 if failures else 0
