@@ -140,7 +140,9 @@ class Terminal:
         os.kill(-self.pid, signal.SIGCONT)
 
     def pending_input(self):
-        """The input that waits unread in the terminal, once the program has ended."""
+        """The input that waits unread in the terminal, once the program has ended, as the
+        shell, in the foreground again, reads it."""
+        os.tcsetpgrp(self.slave, os.getpgrp())
         attributes = self.settings()
         attributes[3] &= ~termios.ICANON
         attributes[6][termios.VMIN] = 0

@@ -58,14 +58,13 @@ expect_at 32 13 "filetype: ZIP"
 expect_at 77 13 "|"
 expect_at 4 19 "+------------------------------------------------------------------------+"
 
-# Row 17 with its colours, sampled for 3 s: the slogan's shades follow one another.
-renditions=$(
-    for _ in $(seq 30); do
-        tmux_ capture-pane -p -e -t info | sed -n 17p
-        sleep 0.1
-    done | sort -u | wc -l
-)
-[ "$renditions" -ge 3 ] || fail "row 17 showed $renditions renditions in 3 s, expected the shades"
+# Row 17 with its colours: the slogan's shades follow one another, three of them seen.
+: >"$work/renditions"
+three_shades() {
+    tmux_ capture-pane -p -e -t info | sed -n 17p >>"$work/renditions"
+    [ "$(sort -u "$work/renditions" | wc -l)" -ge 3 ]
+}
+wait_for three_shades || fail "row 17 showed $(sort -u "$work/renditions" | wc -l) renditions"
 
 tmux_ send-keys -t info x
 wait_for test -s "$work/code" || fail "the program did not end after a key"

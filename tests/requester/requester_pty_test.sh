@@ -21,7 +21,7 @@ source "$(dirname "$0")/../tmux_pane.sh"
 intro_shown() { line 23 | grep -qE '^([^ ]     ){13}[^ ]'; }
 # The form's handle field: its label and its frame, a cap and 23 tube cells, on row 14.
 form_shown() { line 14 | grep -q 'handle ═\{24\}'; }
-# Types keys one by one, as slowly as a person, so that none waits in the keyboard buffer.
+# Types keys one by one, as tmux sends them; they wait in the keyboard's queue for the program.
 type_keys() {
     local key
     for key in "$@"; do
@@ -30,7 +30,6 @@ type_keys() {
             C-*) "${tmux[@]}" send-keys -t test "$key" ;;
             *) "${tmux[@]}" send-keys -t test -l "$key" ;;
         esac
-        sleep 0.12
     done
 }
 
@@ -57,13 +56,11 @@ SCRIPT
     "${tmux[@]}" new-session -d -s test -x 100 -y 30 "sh $work/run.sh"
     "${tmux[@]}" set-option -t test -g status off
     wait_for intro_shown || fail "the intro never showed: $(line 23)"
-    sleep 2  # the intro fades in
 }
 
 to_form() {
     type_keys Up  # an extended key: it must not reach the handle field
     wait_for form_shown || fail "the form never showed: $(line 14)"
-    sleep 2  # the form fades in
 }
 
 # After the end: the exit code, the settings as before, a visible cursor.
@@ -101,7 +98,10 @@ row=$(screen | grep -n '^ended' | cut -d: -f1)
 case=ctrl-break
 start
 to_form
-type_keys "ab" 'C-\'
+type_keys "ab"
+# Ctrl+Break empties the keyboard's buffer: the keys are typed once they show.
+wait_for shows "AB" || fail "the handle never showed: $(line 14)"
+type_keys 'C-\'
 wait_for shows "AB^C" || fail "no ^C after the typed handle: $(line 14)"
 finish 255
 [ ! -e "$work/dir/DALVEK.REQ" ] || fail "a request file after Ctrl+Break in the form"

@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""The requester on the terminal front end in a pseudo-terminal of our own that has a palette
+(it answers the OSC 4 query): a paste reaches the form whole, with an Esc right after it; the
+form goes on after Ctrl+Z and fg as before; Ctrl+G in a field rings the bell once.
+
+    terminal_test.py REQUESTER
+"""
+
+import os
+import re
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pty_terminal import run_cases  # noqa: E402
+
+requester = os.path.abspath(sys.argv[1])
+ANSWERS = dict(palette=True, cursor_style=2, sync=True)
+LAP_TO_INFO = "\r" * 8  # handle, board name and number, voice number, real name, the two lists, artist
+
+
+def start(t):
+    folder = tempfile.mkdtemp(prefix="requester-test-")
+    t.start([requester], cwd=folder, **ANSWERS)
+    # The intro's title: fourteen glyphs in every sixth column of row 23.
+    t.wait_for(lambda: re.match(r"^([^ ]     ){13}[^ ]", t.line(23)), "the intro")
+    return folder
+
+
+def request_lines(folder):
+    with open(os.path.join(folder, "DALVEK.REQ"), "rb") as request:
+        return request.read().decode("cp437").split("\r\n")
+
+
+def paste(t):
+    folder = start(t)
+    line = "A pasted line of forty characters, all 4"
+    assert len(line) == 40
+    # The key that ends the intro, the way to the first info line, the paste and Esc: one write.
+    t.type(" " + LAP_TO_INFO + line + "\x1b")
+    assert t.wait_exit() == ("exit", 0), t.status
+    assert "  [%s]" % line in request_lines(folder), request_lines(folder)
+
+
+def stop_in_the_form(t):
+    folder = start(t)
+    t.type(" ab")
+    typed = lambda: re.match(r" *handle .AB", t.line(14))  # noqa: E731
+    t.wait_for(typed, "the typed handle")
+    t.type("\x1a")
+    t.wait_stopped()
+    t.scribble()
+    t.resume()
+    t.wait_for(lambda: typed() and not t.shows("#"), "the form again")
+    t.type("c\r\x1b")
+    assert t.wait_exit() == ("exit", 0), t.status
+    assert "  handle [abc]" in request_lines(folder), request_lines(folder)
+
+
+def bell(t):
+    start(t)
+    t.type(" \x07")
+    t.wait_for(lambda: t.bells == 1, "the bell")
+    t.type("\x1b")
+    t.wait_exit()
+    assert t.bells == 1, "%d bells for one" % t.bells
+
+
+sys.exit(run_cases([("paste", paste), ("Ctrl+Z in the form", stop_in_the_form), ("bell", bell)]))
