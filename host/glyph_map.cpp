@@ -2,7 +2,10 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include "host/cp437.h"
+#include "host/unicode_shapes.h"
 #include "machine/emulated/rom_font.h"
 
 namespace host {
@@ -68,31 +71,56 @@ const DistanceMap* RomMaps() {
     return maps;
 }
 
-// The ROM glyph a user glyph shows as. A font for code page 437 mostly redraws the same
-// characters in its own style, so the glyph keeps its own code unless another ROM glyph is
-// clearly nearer: more than 2.2 times as near, or up to 4 times as near while its own ROM glyph
-// is more than one step away per dot (a piece drawn over a character of another kind). Among
-// the others, ties go to the first of ASCII, the letters, line and block characters, and then
-// the pictures of 01h-1Fh. A blank glyph is a space.
-int NearestRomGlyph(const uint8_t* glyph, int code) {
+const DistanceMap* ShapeMaps() {
+    static const DistanceMap* maps = [] {
+        static std::vector<DistanceMap> built(kUnicodeShapeCount);
+        for (size_t i = 0; i < kUnicodeShapeCount; ++i) {
+            uint8_t glyph[16] = {};
+            for (int row = 0; row < 16; ++row) {
+                for (int column = 0; column < 8; ++column) {
+                    if (kUnicodeShapes[i].rows[row][column] == '#') glyph[row] |= 0x80 >> column;
+                }
+            }
+            built[i] = MapOf(glyph);
+        }
+        return built.data();
+    }();
+    return maps;
+}
+
+// The character a user glyph shows as: that of the nearest ROM glyph, or of a Unicode shape
+// beyond code page 437 that is nearer still. A font for code page 437 mostly redraws the same
+// characters in its own style, so the glyph keeps its own code unless another is clearly
+// nearer: more than 2.2 times as near, or up to 4 times as near while its own ROM glyph is more
+// than one step away per dot (a piece drawn over a character of another kind). Among the others,
+// ties go to the first of ASCII, the letters, line and block characters, the pictures of
+// 01h-1Fh, and then the Unicode shapes. A blank glyph is a space.
+char32_t NearestCharacter(const uint8_t* glyph, int code) {
     const DistanceMap* romMaps = RomMaps();
     DistanceMap map = MapOf(glyph);
-    if (map.lit == 0) return 0x20;
-    int best = -1;
-    int bestUnlikeness = 0;
-    for (int i = 0x20; i < 0x20 + 0xFF - 1; ++i) {
-        int candidate = i <= 0xFE ? i : i - 0xFE;  // 20h-FEh, then 01h-1Fh
-        if (romMaps[candidate].lit == 0) continue;
-        int unlikeness = Unlikeness(map, romMaps[candidate]);
-        if (best < 0 || unlikeness < bestUnlikeness) {
-            best = candidate;
+    if (map.lit == 0) return U' ';
+    char32_t best = 0;
+    int bestUnlikeness = -1;
+    auto consider = [&](const DistanceMap& candidate, char32_t character) {
+        if (candidate.lit == 0) return;
+        int unlikeness = Unlikeness(map, candidate);
+        if (bestUnlikeness < 0 || unlikeness < bestUnlikeness) {
+            best = character;
             bestUnlikeness = unlikeness;
         }
+    };
+    for (int i = 0x20; i < 0x20 + 0xFF - 1; ++i) {
+        int candidate = i <= 0xFE ? i : i - 0xFE;  // 20h-FEh, then 01h-1Fh
+        consider(romMaps[candidate], GlyphCharacter(uint8_t(candidate)));
     }
+    for (size_t i = 0; i < kUnicodeShapeCount; ++i)
+        consider(ShapeMaps()[i], kUnicodeShapes[i].character);
     if (romMaps[code].lit == 0) return best;
     int own = Unlikeness(map, romMaps[code]);
     bool near = own < map.lit + romMaps[code].lit;
-    if (own * 10 <= bestUnlikeness * 22 || (near && own <= bestUnlikeness * 4)) return code;
+    if (own * 10 <= bestUnlikeness * 22 || (near && own <= bestUnlikeness * 4)) {
+        return GlyphCharacter(uint8_t(code));
+    }
     return best;
 }
 
@@ -108,8 +136,8 @@ bool GlyphMap::Update(const uint8_t* font) {
     memcpy(font_, font, sizeof font_);
     bool rom = memcmp(font, emulated::romFont8x16, sizeof font_) == 0;
     for (int code = 0; code < 256; ++code) {
-        int shown = rom ? code : NearestRomGlyph(Glyph(font_, code), code);
-        characters_[code] = GlyphCharacter(uint8_t(shown));
+        characters_[code] =
+            rom ? GlyphCharacter(uint8_t(code)) : NearestCharacter(Glyph(font_, code), code);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Which Unicode character shows each glyph of the loaded font. The ROM font shows code page 437
-// as the VGA draws it; a user font's glyphs are matched by shape to the nearest ROM glyph, so
-// a font's frame pieces and marks show as the closest Unicode shapes.
+// as the VGA draws it; a user font's glyphs are matched by shape to the nearest ROM glyph or
+// Unicode shape (host/unicode_shapes.h), so a font's frame pieces and marks show as the closest
+// characters a terminal has.
 #pragma once
 
 #include <stdint.h>

@@ -5,7 +5,10 @@
 #include <string.h>
 
 #include "host/glyph_map.h"
+#include "host/unicode_shapes.h"
+#include "host/utf8.h"
 #include "machine/emulated/rom_font.h"
+#include "requester/assets/assets.h"
 
 namespace {
 
@@ -59,6 +62,53 @@ TEST(GlyphMap, UserFontGlyphsShowAsTheNearestRomShape) {
 
     glyphs.Update(emulated::romFont8x16);  // back to the ROM font
     EXPECT_EQ(glyphs.Character(0x41), U'A');
+}
+
+// Each Unicode shape, drawn one dot off over a letter, shows as its own character.
+TEST(GlyphMap, UserGlyphsShowAsUnicodeShapesBeyondCodePage437) {
+    uint8_t font[4096];
+    memcpy(font, emulated::romFont8x16, sizeof font);
+    for (size_t i = 0; i < host::kUnicodeShapeCount; ++i) {
+        uint8_t* glyph = font + ('A' + i) * 16;
+        for (int row = 0; row < 16; ++row) {
+            glyph[row] = 0;
+            for (int column = 0; column < 8; ++column) {
+                if (host::kUnicodeShapes[i].rows[row][column] == '#') glyph[row] |= 0x80 >> column;
+            }
+        }
+        glyph[8] ^= 0x01;
+    }
+    GlyphMap glyphs;
+    glyphs.Update(font);
+    for (size_t i = 0; i < host::kUnicodeShapeCount; ++i) {
+        EXPECT_EQ(glyphs.Character(uint8_t('A' + i)), host::kUnicodeShapes[i].character) << i;
+    }
+}
+
+// The requester font's glyphs that the form and its screens rely on, each as the character that
+// shows it best: a field's rounded caps, its tube, the tick mark (a disc on the code of ☺, and
+// near enough to it to keep its code), the marker, the blanks.
+TEST(GlyphMap, RequesterFontShowsItsOwnPieces) {
+    GlyphMap glyphs;
+    glyphs.Update(requesterFont);
+    const struct {
+        uint8_t code;
+        char32_t character;
+    } cases[] = {
+        {0, U' '},   {1, U'☺'},   {46, U'.'},  {240, U'⊂'}, {241, U'═'},
+        {242, U'⊃'}, {250, U'·'}, {254, U'■'}, {255, U' '},
+    };
+    // As text, so that a failure shows the characters.
+    auto text = [](char32_t c) {
+        char bytes[4];
+        return std::string(bytes, host::AppendUtf8(bytes, c));
+    };
+    std::string shown, expected;
+    for (const auto& c : cases) {
+        shown += text(glyphs.Character(c.code)) + " ";
+        expected += text(c.character) + " ";
+    }
+    EXPECT_EQ(shown, expected);
 }
 
 // A font drawn in its own style still shows its text as the same characters: here the ROM's

@@ -19,8 +19,8 @@ fail() { echo "FAIL: $case: $*"; failures=$((failures + 1)); }
 source "$(dirname "$0")/../tmux_pane.sh"
 # The intro's title: fourteen glyphs in every sixth column of row 23, blanks between.
 intro_shown() { line 23 | grep -qE '^([^ ]     ){13}[^ ]'; }
-# The form's handle field: its label and its frame, a cap and 23 tube cells, on row 14.
-form_shown() { line 14 | grep -q 'handle ═\{24\}'; }
+# The form's handle field: its label and its frame, a rounded cap and 23 tube cells, on row 14.
+form_shown() { line 14 | grep -q 'handle ⊂═\{23\}'; }
 # Types keys one by one, as tmux sends them; they wait in the keyboard's queue for the program.
 type_keys() {
     local key
