@@ -1,11 +1,14 @@
-// Runs a program on the terminal front end in a pseudo-terminal of 80x25, on the real clock,
-// and prints what it costs: the time to its first full frame, the CPU it uses while it waits
-// for a key for 10 s, and the bytes of the frame that shows one changed DAC entry.
+// Runs a program on the terminal front end in a pseudo-terminal of 80x25, on the real clock, and
+// prints what it costs, for the two ways colours reach a terminal: direct colours (a terminal
+// that answers no palette query) and the terminal's palette (one that answers the OSC 4 query):
+// the bytes of a pulse step, of a whole fade-in, and of a second while the intro idles, and the
+// CPU the program uses meanwhile.
 //
-//   terminal_bench PROGRAM      (PROGRAM: the bench_dac_screen program, or one like it)
+//   terminal_bench PROGRAM      (PROGRAM: the bench_intro_screen program)
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,34 +22,125 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-const std::string kFrameEnd = "\x1b[?2026l";
+constexpr double kFramesPerSecond = 70.086;
+constexpr double kFramesPerPulseStep = 3;
+constexpr auto kPulseTime = std::chrono::seconds(5);
 
-int master = -1;
-std::string output;
+struct Figures {
+    double firstFrameMs = 0;
+    size_t fadeBytes = 0;
+    double pulseBytesPerSecond = 0;
+    double pulseCpuPercent = 0;
+    double waitCpuPercent = 0;
+};
 
-// Reads what the program writes until the deadline or until `until` returns true.
-template <typename Predicate>
-bool ReadUntil(Clock::time_point deadline, Predicate until) {
-    while (!until()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() < 0) return false;
-        struct pollfd p = {master, POLLIN, 0};
-        if (poll(&p, 1, int(left.count()) + 1) <= 0) continue;
-        char buffer[65536];
-        ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        output.append(buffer, size_t(n));
+// A program in a pseudo-terminal that answers its queries as a terminal would.
+class Run {
+  public:
+    Run(const char* program, bool palette) : palette_(palette) {
+        struct winsize size = {25, 80, 0, 0};
+        pid_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            setenv("COLORTERM", "truecolor", 1);
+            setenv("TERM", "xterm-256color", 1);
+            setenv("LANG", "C.UTF-8", 1);
+            unsetenv("LC_ALL");
+            execl(program, program, static_cast<char*>(nullptr));
+            _exit(127);
+        }
     }
-    return true;
+    bool Started() const { return pid_ > 0; }
+
+    // Reads for that long, or until the program has written nothing for `quiet`.
+    void Read(Clock::duration limit, Clock::duration quiet = Clock::duration::max()) {
+        Clock::time_point end = Clock::now() + limit;
+        Clock::time_point last = Clock::now();
+        for (Clock::time_point now = Clock::now(); now < end && now - last < quiet;
+             now = Clock::now()) {
+            struct pollfd p = {master_, POLLIN, 0};
+            if (poll(&p, 1, 10) <= 0) continue;
+            char buffer[65536];
+            ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0) return;
+            output_.append(buffer, size_t(n));
+            last = Clock::now();
+            Answer();
+        }
+    }
+    void Type(const char* keys) { (void)!write(master_, keys, strlen(keys)); }
+    std::string& output() { return output_; }
+    // CPU time used so far, in nanoseconds.
+    long long Cpu() const {
+        std::ifstream schedstat("/proc/" + std::to_string(pid_) + "/schedstat");
+        long long ns = 0;
+        schedstat >> ns;
+        return ns;
+    }
+    int Wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+  private:
+    // The start-up queries end with DA1, which is answered last, as a terminal does.
+    void Answer() {
+        if (answered_ || output_.find("\x1b[c") == std::string::npos) return;
+        answered_ = true;
+        std::string answers;
+        if (palette_) answers += "\x1b]4;0;rgb:0000/0000/0000\x1b\\";
+        answers += "\x1bP0$r\x1b\\\x1b[?2026;2$y\x1b[?62;22c";
+        (void)!write(master_, answers.data(), answers.size());
+    }
+
+    bool palette_;
+    bool answered_ = false;
+    int master_ = -1;
+    pid_t pid_ = -1;
+    std::string output_;
+};
+
+double CpuPercent(long long nanoseconds, Clock::duration wall) {
+    return 100.0 * double(nanoseconds) / double(std::chrono::nanoseconds(wall).count());
 }
 
-// CPU time used by a process so far, in nanoseconds.
-long long CpuNanoseconds(pid_t pid) {
-    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-    long long ns = 0;
-    schedstat >> ns;
-    return ns;
+bool Measure(const char* program, bool palette, Figures* figures) {
+    Run run(program, palette);
+    if (!run.Started()) return false;
+    Clock::time_point start = Clock::now();
+    // The intro, drawn with the DAC black, and then nothing while the program waits for a key.
+    run.Read(std::chrono::seconds(5), milliseconds(300));
+    if (run.output().find("\x1b[?2026l") == std::string::npos) return false;
+    figures->firstFrameMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - start - milliseconds(300)).count();
+    long long cpu = run.Cpu();
+    Clock::time_point waitStart = Clock::now();
+    run.Read(std::chrono::seconds(2));
+    figures->waitCpuPercent = CpuPercent(run.Cpu() - cpu, Clock::now() - waitStart);
+
+    // A fade-in: 64 steps, every text colour at once.
+    run.output().clear();
+    run.Type("f");
+    run.Read(std::chrono::seconds(5), milliseconds(300));
+    figures->fadeBytes = run.output().size();
+
+    // The title breathing: a step every three frames.
+    run.Type("p");
+    run.Read(milliseconds(500));
+    run.output().clear();
+    cpu = run.Cpu();
+    Clock::time_point pulseStart = Clock::now();
+    run.Read(kPulseTime);
+    Clock::duration pulseWall = Clock::now() - pulseStart;
+    double seconds = std::chrono::duration<double>(pulseWall).count();
+    figures->pulseBytesPerSecond = double(run.output().size()) / seconds;
+    figures->pulseCpuPercent = CpuPercent(run.Cpu() - cpu, pulseWall);
+
+    run.Type("q");
+    run.Read(std::chrono::seconds(2), milliseconds(300));
+    return run.Wait() == 0;
 }
 
 }  // namespace
@@ -57,68 +151,26 @@ int main(int argc, char** argv) {
         return 2;
     }
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    struct winsize size = {25, 80, 0, 0};
-    Clock::time_point start = Clock::now();
-    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) {
-        perror("forkpty");
+    Figures direct, palette;
+    if (!Measure(argv[1], false, &direct) || !Measure(argv[1], true, &palette)) {
+        fprintf(stderr, "terminal_bench: the program did not run as expected\n");
         return 1;
     }
-    if (pid == 0) {
-        setenv("COLORTERM", "truecolor", 1);
-        setenv("TERM", "xterm-256color", 1);
-        execl(argv[1], argv[1], static_cast<char*>(nullptr));
-        _exit(127);
-    }
-
-    // The first frame draws every cell; the program's own screen follows at a retrace.
-    bool first = ReadUntil(start + std::chrono::seconds(5),
-                           [] { return output.find(kFrameEnd) != std::string::npos; });
-    double firstFrame = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    size_t firstEnd = output.find(kFrameEnd);
-    bool screen = ReadUntil(start + std::chrono::seconds(5), [&] {
-        return output.find("DAC entry four") != std::string::npos &&
-               output.find(kFrameEnd, output.find("DAC entry four")) != std::string::npos;
-    });
-    double programFrame = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (!first || !screen) {
-        fprintf(stderr, "terminal_bench: the program drew no frame\n");
-        kill(pid, SIGTERM);
-        return 1;
-    }
-    printf("first full frame: %.1f ms after start (%zu bytes); the program's screen at %.1f ms\n",
-           firstFrame, firstEnd + kFrameEnd.size(), programFrame);
-
-    // Waiting for a key: 10 s of nothing to do.
-    long long cpuBefore = CpuNanoseconds(pid);
-    Clock::time_point idleStart = Clock::now();
-    output.clear();
-    ReadUntil(idleStart + std::chrono::seconds(10), [] { return false; });
-    double idleSeconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
-    long long cpu = CpuNanoseconds(pid) - cpuBefore;
-    printf("CPU while waiting for a key: %.3f%% of one core over %.1f s (%zu bytes written)\n",
-           100.0 * double(cpu) / (idleSeconds * 1e9), idleSeconds, output.size());
-
-    // One DAC entry changes; fourteen visible cells show it.
-    output.clear();
-    write(master, "d", 1);
-    const std::string colour = "38;2;255;162;0";
-    bool changed = ReadUntil(Clock::now() + std::chrono::seconds(5), [&] {
-        size_t at = output.find(colour);
-        return at != std::string::npos && output.find(kFrameEnd, at) != std::string::npos;
-    });
-    if (changed) {
-        size_t at = output.find(colour);
-        size_t begin = output.rfind("\x1b[?2026h", at);
-        size_t end = output.find(kFrameEnd, at) + kFrameEnd.size();
-        printf("one DAC entry used by 14 cells: %zu bytes in its frame\n", end - begin);
-    } else {
-        printf("one DAC entry used by 14 cells: no frame showed it\n");
-    }
-
-    write(master, "q", 1);
-    ReadUntil(Clock::now() + std::chrono::seconds(2), [] { return false; });
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return changed && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+    const double stepsPerSecond = kFramesPerSecond / kFramesPerPulseStep;
+    printf("The requester's intro on the terminal front end (80x25, synchronized output):\n");
+    printf("%-34s %14s %14s   %s\n", "", "direct colour", "palette", "goal (palette)");
+    printf("%-34s %14.0f %14.0f   %s\n", "bytes a pulse step",
+           direct.pulseBytesPerSecond / stepsPerSecond,
+           palette.pulseBytesPerSecond / stepsPerSecond, "<= 30");
+    printf("%-34s %14zu %14zu   %s\n", "bytes a whole fade (64 steps)", direct.fadeBytes,
+           palette.fadeBytes, "<= 30000");
+    printf("%-34s %14.0f %14.0f   %s\n", "bytes a second, the intro idling",
+           direct.pulseBytesPerSecond, palette.pulseBytesPerSecond, "<= 1000");
+    printf("%-34s %13.2f%% %13.2f%%   %s\n", "CPU while the intro idles", direct.pulseCpuPercent,
+           palette.pulseCpuPercent, "< 1% (both)");
+    printf("%-34s %13.2f%% %13.2f%%   %s\n", "CPU while waiting for a key", direct.waitCpuPercent,
+           palette.waitCpuPercent, "< 1% (both)");
+    printf("%-34s %11.1f ms %11.1f ms\n", "first frame drawn", direct.firstFrameMs,
+           palette.firstFrameMs);
+    return 0;
 }
