@@ -108,6 +108,57 @@ TEST_F(PcKeys, AQueuedCtrlBreakArrivesAtItsFrame) {
     EXPECT_EQ(pc.keyboard().ReadKey(), 0x0000);
 }
 
+TEST_F(PcKeys, TypedKeysWaitForTheBufferUpToTheBoundThenRingTheBell) {
+    const size_t bound = KeyboardBios::kTypeAhead;
+    auto key = [](size_t k) { return uint16_t(0x1000 | (k % 0xD0 + 1)); };
+    for (size_t k = 0; k < Keyboard::kDepth + bound; ++k) {
+        EXPECT_TRUE(pc.keyboard().Type(key(k))) << k;
+    }
+    EXPECT_EQ(pc.bios().beeps, 0u);
+    EXPECT_FALSE(pc.keyboard().Type(0xFFFF));
+    EXPECT_EQ(pc.bios().beeps, 1u);
+    for (size_t k = 0; k < Keyboard::kDepth + bound; ++k) {
+        ASSERT_EQ(pc.keyboard().ReadKey(), key(k));
+    }
+    EXPECT_EQ(pc.keyboard().Queued(), 0u);
+}
+
+TEST_F(PcKeys, CtrlBreakDropsTheKeysTypedBeforeIt) {
+    pc.TakeInterrupts();
+    for (uint16_t k = 1; k <= 40; ++k) pc.keyboard().Type(k);
+    pc.keyboard().Queue(5, 0x1E61);  // a key typed later
+    pc.keyboard().PressCtrlBreak();
+    EXPECT_EQ(pc.keyboard().ReadKey(), 0x0000);
+    EXPECT_EQ(pc.keyboard().ReadKey(), 0x1E61);
+}
+
+// A terminal's input, seen waiting by function 01h and read only by function 00h.
+struct Input : KeySource {
+    KeyboardBios& keyboard;
+    int waiting = 0, takes = 0;
+    explicit Input(KeyboardBios& k) : keyboard(k) {}
+    bool InputWaiting() override { return waiting > 0; }
+    void TakeInput() override {
+        ++takes;
+        for (; waiting > 0; --waiting) keyboard.Type(0x2D78);
+    }
+};
+
+TEST_F(PcKeys, OnlyReadingAKeyTakesTheSourcesInput) {
+    Input input(pc.keyboard());
+    pc.keyboard().SetSource(&input);
+    EXPECT_FALSE(pc.keyboard().KeyAvailable());
+    input.waiting = 2;
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(pc.keyboard().KeyAvailable());
+    EXPECT_EQ(input.takes, 0);
+    EXPECT_FALSE(pc.keyboard().buffer().Available());
+    EXPECT_EQ(pc.keyboard().ReadKey(), 0x2D78);
+    EXPECT_EQ(input.takes, 1);
+    EXPECT_EQ(pc.keyboard().ReadKey(), 0x2D78);  // from the buffer
+    EXPECT_EQ(input.takes, 1);
+    pc.keyboard().SetSource(nullptr);
+}
+
 struct TranslationCase {
     const char* what;
     uint16_t buffered;
