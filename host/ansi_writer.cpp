@@ -154,6 +154,7 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const TextColours& c
             ++paletteChanges;
         }
     }
+    if (paletteChanges > 0 && refreshAfterPaletteChange_) out += "\x1b[7t";
     if (mode_ == ColourMode::kTerminalPalette) changedColours = 0;
     // The pens the terminal draws with hold the old values of the changed colours.
     if (changedColours) pensKnown_ = false;

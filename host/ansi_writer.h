@@ -43,7 +43,12 @@ struct CursorLook {
 class AnsiWriter {
   public:
     // synchronized: the terminal knows mode 2026, so that frames can be wrapped in it.
-    AnsiWriter(ColourMode mode, bool synchronized) : mode_(mode), synchronized_(synchronized) {}
+    // refreshAfterPaletteChange: the terminal draws text once (xterm) and is told to refresh its
+    // window (XTWINOPS 7) after a palette change.
+    AnsiWriter(ColourMode mode, bool synchronized, bool refreshAfterPaletteChange = false)
+        : mode_(mode),
+          synchronized_(synchronized),
+          refreshAfterPaletteChange_(refreshAfterPaletteChange) {}
 
     // The bytes for this frame, empty when the terminal already shows it. The first frame,
     // and the first after Invalidate, draws every cell and, in the palette mode, sets all 16
@@ -69,6 +74,7 @@ class AnsiWriter {
 
     ColourMode mode_;
     bool synchronized_;
+    bool refreshAfterPaletteChange_;
     bool valid_ = false;
     CellLook shown_[kCells] = {};
     uint32_t shownColours_[kTextColours] = {};  // SentValue of each text colour

@@ -73,6 +73,8 @@ void AnswerReader::Sequence(std::string* typed) {
     std::string body = s.substr(2, s.size() - 2 - (bell ? 1 : 2));
     if (introducer == ']') {
         if (StartsWith(body, "4;")) answers_.palette = true;
+    } else if (StartsWith(body, ">|")) {
+        answers_.refreshAfterPaletteChange = StartsWith(body, ">|XTerm(");
     } else if (body.size() >= 3 && body.compare(1, 2, "$r") == 0 && body.size() >= 5 &&
                body.compare(body.size() - 2, 2, " q") == 0) {
         // DCS Ps $ r Pt ST, Pt being "N SP q" for DECSCUSR N.

@@ -14,11 +14,11 @@ using Clock = std::chrono::steady_clock;
 
 TerminalFrontEnd::TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc,
                                    const emulated::RealClock& clock, ColourMode colours,
-                                   bool synchronized)
+                                   const TerminalAnswers& answers)
     : terminal_(terminal),
       pc_(pc),
       clock_(clock),
-      writer_(colours, synchronized),
+      writer_(colours, answers.synchronized, answers.refreshAfterPaletteChange),
       bells_(pc.bios().beeps) {}
 
 void TerminalFrontEnd::CheckSize() {

@@ -22,10 +22,10 @@ namespace host {
 
 class TerminalFrontEnd : public emulated::KeySource {
   public:
-    // clock: the PC's real clock, whose waits this front end spends. synchronized: the terminal
-    // knows mode 2026.
+    // clock: the PC's real clock, whose waits this front end spends; answers: what the terminal
+    // said of itself.
     TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc, const emulated::RealClock& clock,
-                     ColourMode colours, bool synchronized);
+                     ColourMode colours, const TerminalAnswers& answers);
 
     // Clears the terminal and draws the screen as it is; typed: what came in before, which the
     // keyboard gets.

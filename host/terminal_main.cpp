@@ -60,7 +60,7 @@ int main(int, char** argv) {
     // Standard output redirected away from the screen gets what the program writes there, as
     // on DOS; on the terminal it is drawn at the cursor.
     if (!GoesToTerminal(STDOUT_FILENO, terminal)) pc.files().RedirectStandardOutput(STDOUT_FILENO);
-    host::TerminalFrontEnd frontEnd(terminal, pc, *realClock, colours, answers.synchronized);
+    host::TerminalFrontEnd frontEnd(terminal, pc, *realClock, colours, answers);
     realClock->SetWaiter([&](auto deadline) { frontEnd.WaitUntil(deadline); });
     pc.SetFrameListener([&](uint64_t frame) { frontEnd.Present(frame); });
     pc.keyboard().SetSource(&frontEnd);

@@ -159,6 +159,8 @@ struct ModelTerminal {
                     cursorVisible = final == 'h';
                 } else if (final == 'q') {
                     cursorStyle = atoi(params.c_str());
+                } else if (final == 't' && params == "7") {
+                    // a window refresh: nothing changes
                 } else {
                     ++unknown;
                 }
@@ -310,6 +312,12 @@ TEST(AnsiWriter, PaletteModeChangesThePaletteNotTheCells) {
     EXPECT_EQ(changes, 16u);
     EXPECT_EQ(fade.find('x'), std::string::npos);
     EXPECT_LE(fade.size(), 16u * 21 + 16);
+
+    // A terminal that draws text once is told to refresh its window after a palette change.
+    AnsiWriter refreshing(ColourMode::kTerminalPalette, false, true);
+    refreshing.Frame(cells, colours, hidden);
+    colours.colour[4] = Rgb8{151, 151, 151};
+    EXPECT_EQ(refreshing.Frame(cells, colours, hidden), "\x1b]4;1;rgb:97/97/97\x1b\\\x1b[7t");
 }
 
 TEST(AnsiWriter, NearestOfThe256Colours) {

@@ -58,6 +58,7 @@ struct AnswersCase {
     bool synchronized;
     bool complete;
     std::string typed;
+    bool refresh = false;
 };
 
 class TerminalAnswers : public testing::TestWithParam<AnswersCase> {};
@@ -80,6 +81,7 @@ TEST_P(TerminalAnswers, TakenOutOfTheInput) {
         EXPECT_EQ(reader.answers().synchronized, c.synchronized);
         EXPECT_EQ(reader.answers().complete, c.complete);
         EXPECT_EQ(typed, c.typed);
+        EXPECT_EQ(reader.answers().refreshAfterPaletteChange, c.refresh);
     }
 }
 
@@ -89,6 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
         AnswersCase{"every answer",
                     "\x1b]4;0;rgb:0000/0000/0000\x1b\\\x1bP1$r6 q\x1b\\\x1b[?2026;2$y\x1b[?62;22c",
                     true, 6, true, true, ""},
+        AnswersCase{"xterm, which draws text once",
+                    "\x1b]4;0;rgb:0000/0000/0000\x07\x1bP1$r2 q\x1b\\\x1b[?2026;0$y"
+                    "\x1bP>|XTerm(379)\x1b\\\x1b[?64;1;2c",
+                    true, 2, false, true, "", true},
+        AnswersCase{"a terminal that draws from its palette",
+                    "\x1b]4;0;rgb:0000/0000/0000\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;c", true,
+                    -1, false, true, ""},
         AnswersCase{"an OSC answer ended by BEL", "\x1b]4;0;rgb:1e1e/1e1e/1e1e\x07\x1b[?1;2c", true,
                     -1, false, true, ""},
         AnswersCase{"only DA1, as the Linux console", "\x1b[?6c", false, -1, false, true, ""},
