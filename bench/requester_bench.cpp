@@ -2,7 +2,10 @@
 // DOSBox: a whole scripted session, the length of a fade against 64 frames at 70.086 Hz, and
 // the CPU used while the intro waits for its key.
 //
-//   bench_requester [REQUESTR.COM]     (without the .COM, or without DOSBox, the emulated PC only)
+//   bench_requester [REQUESTR.COM [requester-window]]
+//
+// Without the .COM, or without DOSBox, the emulated PC only; with requester-window, also the
+// CPU of the window front end while the intro waits, under Xvfb as DOSBox runs.
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -26,6 +29,7 @@
 #include "requester/assets/assets.h"
 #include "tests/dos/dosbox_driver.h"
 #include "tests/dos/screen_cells.h"
+#include "tests/dos/x_display.h"
 
 namespace {
 
@@ -160,6 +164,47 @@ double DosboxCpuSeconds() {
     return -1;
 }
 
+// CPU seconds so far of a process, all its threads, from the scheduler's nanoseconds; -1 when
+// it is gone.
+double ProcessCpuSeconds(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    double seconds = 0;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double nanoseconds;
+        if (schedstat >> nanoseconds) {
+            seconds += nanoseconds / 1e9;
+            any = true;
+        }
+    }
+    return any ? seconds : -1;
+}
+
+// requester-window under Xvfb, its intro waiting for a key that never comes: its CPU from 8 s
+// after its start, over 16 s, as a share of a core, and the X server's over the same time.
+void InWindow(const std::string& program, double* windowCpu, double* serverCpu) {
+    xdisplay::WorkFolder work("bench-window");
+    xdisplay::Child xvfb;
+    const std::string display = xdisplay::StartXvfb(xvfb, work.Path());
+    xdisplay::Child window;
+    window.Start({std::filesystem::absolute(program).string()}, {"DISPLAY=" + display},
+                 (work.Path() / "window.log").string(), -1, -1, work.Path().string());
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    const double window0 = ProcessCpuSeconds(window.Pid()), server0 = ProcessCpuSeconds(xvfb.Pid());
+    Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(16));
+    const double window1 = ProcessCpuSeconds(window.Pid()), server1 = ProcessCpuSeconds(xvfb.Pid());
+    const double wall = Seconds(start, Clock::now());
+    if (window.Ended()) {
+        throw std::runtime_error("requester-window ended: " +
+                                 xdisplay::ReadWholeFile(work.Path() / "window.log"));
+    }
+    *windowCpu = (window1 - window0) / wall;
+    *serverCpu = (server1 - server0) / wall;
+}
+
 // The fade step that a screenshot shows: the white block at row 3, column 62 of the intro (and
 // at the same place of the form) comes up one DAC step a frame.
 int StepShown(const std::string& png, int column, int row) {
@@ -263,6 +308,14 @@ int main(int argc, char** argv) {
             fprintf(stderr, "DOSBox: %s\n", error.what());
         }
     }
+    double windowCpu = -1, serverCpu = -1;
+    if (argc > 2) {
+        try {
+            InWindow(argv[2], &windowCpu, &serverCpu);
+        } catch (const std::exception& error) {
+            fprintf(stderr, "window: %s\n", error.what());
+        }
+    }
     printf("%-44s %16s %16s   %s\n", "requester", "emulated PC", "DOSBox", "goal");
     Print("whole scripted session (wall)", pc.sessionMs, dos.sessionMs, "ms",
           "emulated: virtual clock, under 20 ms; DOSBox: real time, start-up included");
@@ -275,5 +328,8 @@ int main(int argc, char** argv) {
            dos.fadeMs < 0 ? 0.0 : (dos.fadeMs / kFadeMilliseconds - 1) * 100);
     Print("CPU while the intro waits", pc.introCpu * 100, dos.introCpu * 100, "% of a core",
           "under 1% of a core");
+    Print("  in requester-window, under Xvfb", windowCpu * 100, dos.introCpu * 100, "% of a core",
+          "under 1% of a core");
+    if (serverCpu >= 0) printf("%-44s %15.1f%%\n", "  the X server meanwhile", serverCpu * 100);
     return 0;
 }

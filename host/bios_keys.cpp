@@ -5,7 +5,8 @@
 namespace host {
 namespace {
 
-// In the order of their scan codes: plain, Shift, Ctrl, Alt.
+// The main keys in the order of their scan codes, then the keypad's; words plain, with Shift,
+// Ctrl and Alt. A word that two keys give (Home, 4700h) is found as the main key's.
 const BiosKey kKeys[] = {
     {"Esc", {0x011B, 0x011B, 0x011B, 0x0100}},
     {"1", {0x0231, 0x0221, 0x0000, 0x7800}},
@@ -84,6 +85,25 @@ const BiosKey kKeys[] = {
     // above the codes of the older keyboards.
     {"F11", {0x8500, 0x8700, 0x8900, 0x8B00}},
     {"F12", {0x8600, 0x8800, 0x8A00, 0x8C00}},
+    // The numeric keypad with Num Lock off; Num Lock swaps the plain and Shift columns of its
+    // digit keys. Alt with a digit gives no word: Alt and digits type a character code.
+    // "/" and Enter are the enhanced keyboard's, marked with E0h.
+    {"KP7", {0x4700, 0x4737, 0x7700, 0x0000}},
+    {"KP8", {0x4800, 0x4838, 0x8D00, 0x0000}},
+    {"KP9", {0x4900, 0x4939, 0x8400, 0x0000}},
+    {"KP-", {0x4A2D, 0x4A2D, 0x8E00, 0x4A00}},
+    {"KP4", {0x4B00, 0x4B34, 0x7300, 0x0000}},
+    {"KP5", {0x4C00, 0x4C35, 0x8F00, 0x0000}},
+    {"KP6", {0x4D00, 0x4D36, 0x7400, 0x0000}},
+    {"KP+", {0x4E2B, 0x4E2B, 0x9000, 0x4E00}},
+    {"KP1", {0x4F00, 0x4F31, 0x7500, 0x0000}},
+    {"KP2", {0x5000, 0x5032, 0x9100, 0x0000}},
+    {"KP3", {0x5100, 0x5133, 0x7600, 0x0000}},
+    {"KP0", {0x5200, 0x5230, 0x9200, 0x0000}},
+    {"KP.", {0x5300, 0x532E, 0x9300, 0x0000}},
+    {"KP*", {0x372A, 0x372A, 0x9600, 0x3700}},
+    {"KP/", {0xE02F, 0xE02F, 0x9500, 0xA400}},
+    {"KPEnter", {0xE00D, 0xE00D, 0xE00A, 0xA600}},
 };
 
 }  // namespace

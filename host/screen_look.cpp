@@ -1,5 +1,7 @@
 #include "host/screen_look.h"
 
+#include <string.h>
+
 namespace host {
 namespace {
 
@@ -21,6 +23,40 @@ TextColours TextColoursOf(const emulated::VgaAdapter& vga) {
     TextColours colours;
     for (int c = 0; c < kTextColours; ++c) colours.colour[c] = ToRgb8(vga.TextColour(uint8_t(c)));
     return colours;
+}
+
+unsigned TakeFrameInputs(const emulated::VgaAdapter& vga, uint64_t frame, FrameInputs* inputs) {
+    // Compared in place, copied only when changed: most frames change nothing.
+    unsigned changed = 0;
+    if (memcmp(inputs->text, vga.TextMemory(), sizeof inputs->text) != 0) {
+        memcpy(inputs->text, vga.TextMemory(), sizeof inputs->text);
+        changed |= kTextChanged;
+    }
+    if (memcmp(inputs->font, vga.Font(), sizeof inputs->font) != 0) {
+        memcpy(inputs->font, vga.Font(), sizeof inputs->font);
+        changed |= kFontChanged;
+    }
+    const TextColours colours = TextColoursOf(vga);
+    if (memcmp(&inputs->colours, &colours, sizeof colours) != 0) {
+        inputs->colours = colours;
+        changed |= kColoursChanged;
+    }
+    const uint8_t cursor[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart, vga.cursorEnd};
+    if (memcmp(inputs->cursor, cursor, sizeof cursor) != 0) {
+        memcpy(inputs->cursor, cursor, sizeof cursor);
+        changed |= kCursorChanged;
+    }
+    // A blink phase changes the frame only where something blinks.
+    bool blinking = false;
+    for (int i = 0; i < kCells; ++i) blinking |= (inputs->text[2 * i + 1] & 0x80) != 0;
+    const bool textBlinkOn = blinking && TextBlinkOn(frame);
+    const bool cursorBlinkOn = vga.CursorVisible() && CursorBlinkOn(frame);
+    if (textBlinkOn != inputs->textBlinkOn || cursorBlinkOn != inputs->cursorBlinkOn) {
+        inputs->textBlinkOn = textBlinkOn;
+        inputs->cursorBlinkOn = cursorBlinkOn;
+        changed |= kBlinkChanged;
+    }
+    return changed;
 }
 
 void ResolveScreen(const emulated::VgaAdapter& vga, const GlyphMap& glyphs, uint64_t frame,

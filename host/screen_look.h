@@ -52,6 +52,29 @@ struct TextColours {
 };
 TextColours TextColoursOf(const emulated::VgaAdapter& vga);
 
+// What a frame is drawn from: text memory, the font, the 16 text colours, the cursor's place and
+// shape, and the blink phases of what blinks. When none of it changed, neither did the frame.
+struct FrameInputs {
+    uint8_t text[2 * kCells];
+    uint8_t font[emulated::VgaAdapter::kFontSize];
+    TextColours colours;
+    uint8_t cursor[4];  // row, column, start and end line
+    bool textBlinkOn, cursorBlinkOn;
+};
+
+// What changed of a frame's inputs, as bits.
+enum FrameChange : unsigned {
+    kTextChanged = 1,
+    kFontChanged = 2,
+    kColoursChanged = 4,
+    kCursorChanged = 8,
+    kBlinkChanged = 16,
+};
+
+// Takes the inputs of the frame from the adapter into *inputs; says which differ from what it
+// held (0 for none).
+unsigned TakeFrameInputs(const emulated::VgaAdapter& vga, uint64_t frame, FrameInputs* inputs);
+
 // The 80x25 cells of page 0 as they look at the given frame.
 void ResolveScreen(const emulated::VgaAdapter& vga, const GlyphMap& glyphs, uint64_t frame,
                    CellLook cells[kCells]);

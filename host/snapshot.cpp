@@ -1,6 +1,9 @@
 #include "host/snapshot.h"
 
 #include <stdio.h>
+#include <string.h>
+
+#include <vector>
 
 #include "host/glyph_map.h"
 #include "host/screen_look.h"
@@ -8,33 +11,73 @@
 
 namespace host {
 
-RgbImage RenderScreen(const emulated::VgaAdapter& vga, uint64_t frame) {
-    RgbImage image(kSnapshotWidth, kSnapshotHeight);
+bool CellDots::operator==(const CellDots& other) const {
+    return memcmp(lines, other.lines, sizeof lines) == 0 && foreground == other.foreground &&
+           background == other.background;
+}
+
+namespace {
+
+// A cell's two colours from its attribute: background bits 4-6, foreground bits 0-3 (the
+// background again where no dot is lit).
+void Colour(CellDots& dots, uint8_t attribute, const TextColours& colours) {
+    uint16_t any = 0;
+    for (uint16_t line : dots.lines) any |= line;
+    dots.background = colours.colour[(attribute >> 4) & 7];
+    dots.foreground = any ? colours.colour[attribute & 15] : dots.background;
+}
+
+}  // namespace
+
+void DrawCells(const emulated::VgaAdapter& vga, uint64_t frame, CellDots cells[kCells]) {
     const uint8_t* text = vga.TextMemory();
     const uint8_t* font = vga.Font();
     const bool blinkOn = TextBlinkOn(frame);
     const bool cursorOn = vga.CursorVisible() && CursorBlinkOn(frame);
+    const int cursorCell = vga.cursorRow * kColumns + vga.cursorColumn;
     const int cursorStart = vga.cursorStart & 0x1F;
     const int cursorEnd = vga.cursorEnd & 0x1F;
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            int cell = row * kColumns + column;
-            uint8_t code = text[2 * cell];
-            uint8_t attribute = text[2 * cell + 1];
-            Rgb8 fg = ForegroundOf(vga, attribute);
-            Rgb8 bg = BackgroundOf(vga, attribute);
-            bool hidden = (attribute & 0x80) && !blinkOn;
-            bool lineCharacter = code >= 0xC0 && code <= 0xDF;
-            bool cursorHere = cursorOn && row == vga.cursorRow && column == vga.cursorColumn;
-            for (int line = 0; line < 16; ++line) {
-                uint8_t bits = hidden ? 0 : font[code * 16 + line];
-                bool cursorLine = cursorHere && line >= cursorStart && line <= cursorEnd;
-                for (int dot = 0; dot < 9; ++dot) {
-                    bool lit = dot < 8 ? (bits & (0x80 >> dot)) != 0 : lineCharacter && (bits & 1);
-                    const Rgb8& c = lit || cursorLine ? fg : bg;
-                    const uint8_t rgb[3] = {c.r, c.g, c.b};
-                    image.Set(column * 9 + dot, row * 16 + line, rgb);
-                }
+    const TextColours colours = TextColoursOf(vga);
+    for (int cell = 0; cell < kCells; ++cell) {
+        uint8_t code = text[2 * cell];
+        uint8_t attribute = text[2 * cell + 1];
+        CellDots& dots = cells[cell];
+        if ((attribute & 0x80) && !blinkOn) {
+            memset(dots.lines, 0, sizeof dots.lines);  // a blinking cell in its hidden phase
+        } else {
+            const uint8_t* glyph = font + code * emulated::VgaAdapter::kGlyphBytes;
+            const uint16_t ninth = code >= 0xC0 && code <= 0xDF ? 1 : 0;  // the line characters
+            for (int line = 0; line < kCellHeight; ++line) {
+                dots.lines[line] = uint16_t(glyph[line] << 1 | (glyph[line] & ninth));
+            }
+        }
+        if (cursorOn && cell == cursorCell) {
+            for (int line = cursorStart; line <= cursorEnd && line < kCellHeight; ++line) {
+                dots.lines[line] = 0x1FF;
+            }
+        }
+        Colour(dots, attribute, colours);
+    }
+}
+
+void RecolourCells(const emulated::VgaAdapter& vga, CellDots cells[kCells]) {
+    const TextColours colours = TextColoursOf(vga);
+    const uint8_t* text = vga.TextMemory();
+    for (int cell = 0; cell < kCells; ++cell) Colour(cells[cell], text[2 * cell + 1], colours);
+}
+
+RgbImage RenderScreen(const emulated::VgaAdapter& vga, uint64_t frame) {
+    std::vector<CellDots> cells(kCells);
+    DrawCells(vga, frame, cells.data());
+    RgbImage image(kSnapshotWidth, kSnapshotHeight);
+    for (int cell = 0; cell < kCells; ++cell) {
+        const CellDots& dots = cells[cell];
+        const uint8_t fg[3] = {dots.foreground.r, dots.foreground.g, dots.foreground.b};
+        const uint8_t bg[3] = {dots.background.r, dots.background.g, dots.background.b};
+        int x = cell % kColumns * kCellWidth, y = cell / kColumns * kCellHeight;
+        for (int line = 0; line < kCellHeight; ++line) {
+            for (int dot = 0; dot < kCellWidth; ++dot) {
+                image.Set(x + dot, y + line, dots.lines[line] & (0x100 >> dot) ? fg : bg);
             }
         }
     }

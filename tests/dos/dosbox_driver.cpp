@@ -1,15 +1,10 @@
 #include "tests/dos/dosbox_driver.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,163 +15,25 @@
 #include <thread>
 
 #include "host/bios_keys.h"
-
-extern char** environ;
+#include "tests/dos/x_display.h"
 
 namespace dosbox {
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using xdisplay::Child;
+using xdisplay::Clock;
+using xdisplay::ReadWholeFile;
+using xdisplay::RunTool;
+using xdisplay::WorkFolder;
+using xdisplay::WriteWholeFile;
 
 const double kFramesPerSecond = 70.086;
 
 std::runtime_error Failure(const std::string& what) {
     return std::runtime_error("DOSBox run: " + what);
 }
-
-std::string ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteWholeFile(const fs::path& path, const std::string& contents) {
-    std::ofstream out(path, std::ios::binary);
-    out << contents;
-    if (!out) throw Failure("cannot write " + path.string());
-}
-
-// A child process, stopped by PID when the object goes: SIGTERM, then SIGKILL after a second.
-class Child {
-  public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() { Stop(); }
-
-    // Starts argv[0] (looked up in PATH) with the extra environment entries; its standard
-    // output goes to outputFd when that is not -1, else with its standard error to errorPath.
-    void Start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-               const std::string& errorPath, int outputFd = -1) {
-        std::vector<std::string> env(extraEnv);
-        for (char** e = environ; *e; ++e) env.push_back(*e);
-        std::vector<char*> args, envp;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ < 0) throw Failure(std::string("fork: ") + strerror(errno));
-        if (pid_ == 0) {
-            // Should the test itself be killed (a ctest time-out), its children go with it.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(outputFd >= 0 ? outputFd : err >= 0 ? err : null, 1);
-            dup2(err >= 0 ? err : null, 2);
-            for (int fd = 3; fd < 1024; ++fd) close(fd);
-            execvpe(args[0], args.data(), envp.data());
-            _exit(127);
-        }
-        name_ = argv[0];
-    }
-
-    // True once the process has ended; its status is then in Status().
-    bool Ended() {
-        if (pid_ <= 0) return true;
-        int status;
-        pid_t r = waitpid(pid_, &status, WNOHANG);
-        if (r == pid_) {
-            status_ = status;
-            pid_ = 0;
-            return true;
-        }
-        return false;
-    }
-
-    // Waits until the process ends or the deadline passes; true if it ended.
-    bool WaitUntil(Clock::time_point deadline) {
-        while (!Ended()) {
-            if (Clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
-
-    void Stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        if (!WaitUntil(Clock::now() + std::chrono::seconds(1))) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            pid_ = 0;
-        }
-    }
-
-    int Status() const { return status_; }
-    pid_t Pid() const { return pid_; }
-    const std::string& Name() const { return name_; }
-
-  private:
-    pid_t pid_ = 0;
-    int status_ = 0;
-    std::string name_;
-};
-
-// Runs a short tool to its end (within 10 seconds) and gives its standard output.
-std::string RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                    const fs::path& errorPath) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) throw Failure(std::string("pipe: ") + strerror(errno));
-    Child child;
-    child.Start(argv, env, errorPath.string(), pipeFds[1]);
-    close(pipeFds[1]);
-    std::string output;
-    char buffer[4096];
-    Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-    pollfd pfd{pipeFds[0], POLLIN, 0};
-    while (Clock::now() < deadline && poll(&pfd, 1, 100) >= 0) {
-        if (pfd.revents == 0) continue;
-        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        output.append(buffer, size_t(n));
-    }
-    close(pipeFds[0]);
-    if (!child.WaitUntil(deadline)) {
-        throw Failure(argv[0] + " did not end within 10 s");
-    }
-    if (!WIFEXITED(child.Status()) || WEXITSTATUS(child.Status()) != 0) {
-        throw Failure(argv[0] + " failed: " + ReadWholeFile(errorPath));
-    }
-    return output;
-}
-
-// A folder for one run, removed at the end unless the run failed (then it is kept to look at).
-class WorkFolder {
-  public:
-    WorkFolder() {
-        char pattern[] = "/tmp/dosbox-run-XXXXXX";
-        if (!mkdtemp(pattern)) throw Failure(std::string("mkdtemp: ") + strerror(errno));
-        path_ = pattern;
-        chmod(path_.c_str(), 0755);
-    }
-    ~WorkFolder() {
-        if (!keep_) {
-            std::error_code ignored;
-            fs::remove_all(path_, ignored);
-        }
-    }
-    const fs::path& Path() const { return path_; }
-    void Keep() { keep_ = true; }
-
-  private:
-    fs::path path_;
-    bool keep_ = false;
-};
 
 // A tmpfs mounted for the run's C: drive, unmounted at the end.
 class SmallDisk {
@@ -239,40 +96,6 @@ std::string Config(const fs::path& cDrive, const fs::path& dDrive) {
            "\n"
            "c:\n"
            "D:\\RUN.BAT\n";
-}
-
-// Starts Xvfb and gives its display's name once a client can connect. -noreset: by default the
-// server resets when its last client leaves, and drops whoever connects meanwhile (DOSBox's
-// video start-up connects, leaves and connects again at once). Displays are tried from
-// one picked by our PID; on a display in use Xvfb ends at once, and the next is tried. The
-// display's lock file names the server that holds it, so a client that connected to another
-// run's Xvfb is not taken for ours. (Xvfb's own -displayfd choice races when many start at once.)
-std::string StartXvfb(Child& xvfb, const fs::path& work) {
-    const fs::path log = work / "xvfb.log";
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const std::string number = std::to_string(100 + (getpid() * 7 + attempt) % 900);
-        if (fs::exists("/tmp/.X11-unix/X" + number) || fs::exists("/tmp/.X" + number + "-lock")) {
-            continue;
-        }
-        xvfb.Start(
-            {"Xvfb", ":" + number, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
-            {}, log.string());
-        Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-        while (!xvfb.Ended() && Clock::now() < deadline) {
-            std::istringstream lock(ReadWholeFile("/tmp/.X" + number + "-lock"));
-            pid_t holder = 0;
-            if (lock >> holder && holder == xvfb.Pid()) {
-                try {
-                    RunTool({"xdotool", "getdisplaygeometry"}, {"DISPLAY=:" + number},
-                            work / "tool.log");
-                    return ":" + number;
-                } catch (const std::runtime_error&) {}
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        xvfb.Stop();
-    }
-    throw Failure("Xvfb did not start: " + ReadWholeFile(log));
 }
 
 // The X key symbol of a printable ASCII character.
@@ -352,7 +175,7 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
         shots.push_back({double(shot.frame) / kFramesPerSecond, shot.path});
     }
 
-    WorkFolder work;
+    WorkFolder work("dosbox-run");
     try {
         const fs::path cDrive = work.Path() / "c";
         const fs::path dDrive = work.Path() / "d";
@@ -378,7 +201,7 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
         Clock::time_point started = Clock::now();
         Clock::time_point deadline = started + std::chrono::seconds(run.timeoutSeconds);
         Child xvfb;
-        const std::string display = StartXvfb(xvfb, work.Path());
+        const std::string display = xdisplay::StartXvfb(xvfb, work.Path());
         const std::vector<std::string> xEnv{"DISPLAY=" + display};
         std::vector<std::string> dosboxArgs{"dosbox", "-conf",
                                             (work.Path() / "dosbox.conf").string()};

@@ -81,9 +81,11 @@ TEST(BiosKeys, KeysByNameWithTheirShiftKeys) {
         const char* name;
         uint16_t plain, shift, ctrl, alt;
     } cases[] = {
-        {"a", 0x1E61, 0x1E41, 0x1E01, 0x1E00},   {"2", 0x0332, 0x0340, 0x0300, 0x7900},
-        {"tab", 0x0F09, 0x0F00, 0x9400, 0xA500}, {"ENTER", 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
-        {"f12", 0x8600, 0x8800, 0x8A00, 0x8C00}, {";", 0x273B, 0x273A, 0x0000, 0x2700},
+        {"a", 0x1E61, 0x1E41, 0x1E01, 0x1E00},       {"2", 0x0332, 0x0340, 0x0300, 0x7900},
+        {"tab", 0x0F09, 0x0F00, 0x9400, 0xA500},     {"ENTER", 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
+        {"f12", 0x8600, 0x8800, 0x8A00, 0x8C00},     {";", 0x273B, 0x273A, 0x0000, 0x2700},
+        {"kp7", 0x4700, 0x4737, 0x7700, 0x0000},     {"KP+", 0x4E2B, 0x4E2B, 0x9000, 0x4E00},
+        {"KPEnter", 0xE00D, 0xE00D, 0xE00A, 0xA600},
     };
     for (const auto& c : cases) {
         const BiosKey* key = KeyNamed(c.name);
@@ -93,6 +95,11 @@ TEST(BiosKeys, KeysByNameWithTheirShiftKeys) {
             << c.name;
     }
     EXPECT_EQ(KeyNamed("Shift"), nullptr);
+    // The keypad's Home gives the grey Home's word, which is the grey key's.
+    KeyColumn column;
+    EXPECT_STREQ(KeyGiving(0x4700, &column)->name, "Home");
+    EXPECT_STREQ(KeyGiving(0x4737, &column)->name, "KP7");
+    EXPECT_EQ(column, kShift);
 }
 
 }  // namespace

@@ -1,0 +1,205 @@
+// A program on the emulated PC in a window of its own, on the real clock.
+//
+//   NAME-window [--drive DIR]
+//   NAME-window (--keys FILE | --key-script TEXT) [--drive DIR] [--pause-at FRAME|end]...
+//
+// The program's drive, where the request file goes, is the directory it was started in (or
+// --drive's). When the program ends, its standard output (the run time's error report) is
+// written to this process's standard output, and the window shows the screen the program left
+// until a key is pressed or the window is closed; the exit code is the program's. Closing the
+// window while the program runs is a hang-up: the process ends by SIGHUP. Without a display: one
+// line on standard error and exit code 1.
+//
+// For tests, with a key script the program runs on the virtual clock, typed by the script
+// alone; at each pause the window shows that frame, "frame N" (at the end, "exit code N") goes
+// to standard output, and the window waits for a line on standard input or its end. A bad
+// command line is one line on standard error and exit code 2; so is a key script that runs out
+// while the program waits.
+#include <SDL.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/run_options.h"
+#include "host/session.h"
+#include "host/window_front_end.h"
+#include "machine/emulated/pc.h"
+#include "machine/machine.h"
+
+namespace {
+
+constexpr int kBadRun = 2;
+
+std::string programName;  // the executable's name, for messages
+
+struct Options {
+    host::SessionOptions session;
+    std::vector<uint64_t> pauses;
+    bool pauseAtEnd = false;
+    bool help = false;
+};
+
+void PrintUsage() {
+    std::cout << "usage: " << programName << " [OPTION]...\n"
+              << "Runs the program on the emulated PC in a window, on the real clock; with a key "
+                 "script,\n"
+              << "for tests, on the virtual clock, typed by the script alone.\n"
+              << host::kSessionOptionsUsage
+              << "  --pause-at FRAME|end      with a key script: holds the window at the start "
+                 "of that\n"
+              << "                            frame's retrace (or at the end), says \"frame N\" "
+                 "(\"exit code N\")\n"
+              << "                            and waits for a line on standard input\n"
+              << "  --help\n";
+}
+
+Options ParseCommandLine(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help") {
+            options.help = true;
+        } else if (host::TakeSessionOption(argc, argv, &i, &options.session)) {
+        } else if (option == "--pause-at") {
+            const std::string value = host::OptionValue(argc, argv, &i);
+            if (value == "end") {
+                options.pauseAtEnd = true;
+            } else {
+                options.pauses.push_back(host::FrameNumber(value, option));
+            }
+        } else {
+            throw host::OptionError("unknown option " + option);
+        }
+    }
+    if (!options.session.scripted && (options.pauseAtEnd || !options.pauses.empty())) {
+        throw host::OptionError("--pause-at needs a key script");
+    }
+    return options;
+}
+
+// Starts SDL's video on the display. SDL falls back to drivers that show nothing (offscreen,
+// dummy) when no display answers; unless SDL_VIDEODRIVER asks for one, those are no display.
+bool OpenDisplay(std::string* why) {
+    const bool asked = getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!asked && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
+        *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        *why = SDL_GetError();
+        return false;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (!asked && (driver == "offscreen" || driver == "dummy")) {
+        SDL_Quit();
+        *why = "no X11 or Wayland display answers";
+        return false;
+    }
+    return true;
+}
+
+void WriteOutput(const std::string& output) {
+    fwrite(output.data(), 1, output.size(), stdout);
+    fflush(stdout);
+}
+
+int RunOnTheRealClock(host::WindowFrontEnd& frontEnd, emulated::Pc& pc, emulated::RealClock& clock,
+                      const std::string& title) {
+    host::WindowFrontEnd::CatchInterrupts();
+    clock.SetWaiter([&](auto deadline) { frontEnd.WaitUntil(clock, deadline); });
+    pc.SetFrameListener([&](uint64_t frame) { frontEnd.Present(frame); });
+    frontEnd.Present(pc.Frame());
+    int code = pc.Run(ProgramEntry);
+    WriteOutput(pc.files().Output());
+    frontEnd.SetTitle(title + ": ended with exit code " + std::to_string(code) +
+                      "; a key closes the window");
+    frontEnd.HoldUntilKey(clock);
+    return code;
+}
+
+int RunScripted(const Options& options, const std::string& title) {
+    host::Session session(options.session.drive);
+    session.SetKeys(options.session.keyScript);
+    host::WindowFrontEnd frontEnd(session.pc());
+    std::string error;
+    if (!frontEnd.Open(title, &error)) {
+        std::cerr << programName << ": cannot open a window: " << error << "\n";
+        return 1;
+    }
+    frontEnd.TakeKeys(false);
+    for (uint64_t frame : options.pauses) {
+        session.AtFrame(frame, [&frontEnd, frame] {
+            printf("frame %llu\n", static_cast<unsigned long long>(frame));
+            fflush(stdout);
+            frontEnd.HoldUntilInput(frame);
+        });
+    }
+    int code;
+    try {
+        code = session.Run(ProgramEntry);
+    } catch (const std::runtime_error& failure) {
+        std::cerr << programName << ": " << failure.what() << "\n";
+        return kBadRun;
+    }
+    WriteOutput(session.Output());
+    if (options.pauseAtEnd) {
+        printf("exit code %d\n", code);
+        fflush(stdout);
+        frontEnd.HoldUntilInput(session.Frame());
+    }
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* slash = strrchr(argv[0], '/');
+    programName = slash ? slash + 1 : argv[0];
+    std::string title = programName;
+    if (size_t suffix = title.rfind("-window"); suffix != std::string::npos) title.erase(suffix);
+    Options options;
+    try {
+        options = ParseCommandLine(argc, argv);
+    } catch (const host::OptionError& error) {
+        std::cerr << programName << ": " << error.what() << " (see " << programName << " --help)\n";
+        return kBadRun;
+    }
+    if (options.help) {
+        PrintUsage();
+        return 0;
+    }
+
+    // The process's signals stay ours: SIGINT is Ctrl+Break, SIGTERM and SIGHUP end it.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (std::string why; !OpenDisplay(&why)) {
+        std::cerr << programName << ": needs a display to open its window on, and has none (" << why
+                  << ")\n";
+        return 1;
+    }
+    int code;
+    if (options.session.scripted) {
+        code = RunScripted(options, title);
+    } else {
+        auto clock = std::make_unique<emulated::RealClock>();
+        emulated::RealClock* realClock = clock.get();
+        emulated::Pc pc(std::move(clock), options.session.drive);
+        host::WindowFrontEnd frontEnd(pc);
+        std::string error;
+        if (!frontEnd.Open(title, &error)) {
+            std::cerr << programName << ": cannot open a window: " << error << "\n";
+            code = 1;
+        } else {
+            code = RunOnTheRealClock(frontEnd, pc, *realClock, title);
+        }
+    }
+    SDL_Quit();
+    return code;
+}
