@@ -80,7 +80,7 @@ WindowFrontEnd::~WindowFrontEnd() {
 bool WindowFrontEnd::Open(const std::string& title, std::string* error) {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                kSnapshotWidth, kSnapshotHeight,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RastersOnTheProcessor()) {
         // OpenGL without a graphics processor (a virtual machine, a virtual X server) costs a
@@ -103,6 +103,9 @@ bool WindowFrontEnd::Open(const std::string& title, std::string* error) {
         *error = SDL_GetError();
         return false;
     }
+    // Shown once its renderer is made: an OpenGL renderer makes the window anew, and the one
+    // the renderer draws on is the only one that appears.
+    SDL_ShowWindow(window_);
     return true;
 }
 
