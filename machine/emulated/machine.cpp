@@ -1,6 +1,8 @@
 // The machine interface on the emulated PC: every call goes to the installed Pc.
 #include "machine/machine.h"
 
+#include <string.h>
+
 #include <stdexcept>
 
 #include "machine/emulated/pc.h"
@@ -15,19 +17,32 @@ emulated::Pc& ThePc() {
     return *pc;
 }
 
-uint8_t* Text(uint16_t offset) {
-    return ThePc().vga().TextMemory() + offset % emulated::VgaAdapter::kTextMemorySize;
-}
+// The ports and text memory are the hot path: a fade step alone is two thousand port accesses.
+// They ask for no installation, since only a program that Pc::Run called reaches them.
+emulated::Pc& RunningPc() { return *emulated::Pc::Installed(); }
+
+constexpr size_t kTextSize = emulated::VgaAdapter::kTextMemorySize;
+
+uint8_t* Text(uint16_t offset) { return RunningPc().vga().TextMemory() + offset % kTextSize; }
 
 }  // namespace
 
-uint8_t In(uint16_t port) { return ThePc().In(port); }
-void Out(uint16_t port, uint8_t value) { ThePc().Out(port, value); }
+uint8_t In(uint16_t port) { return RunningPc().In(port); }
+void Out(uint16_t port, uint8_t value) { RunningPc().Out(port, value); }
 
 uint8_t TextPeek(uint16_t offset) { return *Text(offset); }
 void TextPoke(uint16_t offset, uint8_t value) { *Text(offset) = value; }
 void TextCopy(uint16_t offset, const uint8_t* source, uint16_t count) {
-    for (uint16_t i = 0; i < count; ++i) *Text(uint16_t(offset + i)) = source[i];
+    // Up to the end of text memory, then on from its start.
+    uint8_t* text = RunningPc().vga().TextMemory();
+    while (count > 0) {
+        size_t start = offset % kTextSize;
+        uint16_t part = uint16_t(count < kTextSize - start ? count : kTextSize - start);
+        memcpy(text + start, source, part);
+        offset = uint16_t(offset + part);
+        source += part;
+        count = uint16_t(count - part);
+    }
 }
 
 uint8_t VideoMode() { return ThePc().bios().VideoMode(); }

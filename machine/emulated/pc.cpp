@@ -4,28 +4,22 @@
 
 namespace emulated {
 
-namespace {
-
-Pc* installed = nullptr;
-
-}  // namespace
-
 Pc::Pc(std::unique_ptr<Clock> clock, std::string directory)
-    : clock_(std::move(clock)), files_(std::move(directory), bios_) {
+    : clock_(std::move(clock)), now_(clock_->Now()), files_(std::move(directory), bios_) {
     bios_.SetVideoMode(3);
 }
 
 Pc::~Pc() {
-    if (installed == this) installed = nullptr;
+    if (installed_ == this) installed_ = nullptr;
 }
 
 int Pc::Run(const std::function<void()>& entry) {
     struct Installation {
-        Pc* previous = installed;
-        ~Installation() { installed = previous; }
+        Pc* previous = installed_;
+        ~Installation() { installed_ = previous; }
     } installation;
     ZeroProgramData();
-    installed = this;
+    installed_ = this;
     int code = 0;
     try {
         entry();
@@ -36,8 +30,6 @@ int Pc::Run(const std::function<void()>& entry) {
     vectors_.End();
     return code;
 }
-
-Pc* Pc::Installed() { return installed; }
 
 void Pc::At(uint64_t tick, std::function<void()> probe) { events_.emplace(tick, std::move(probe)); }
 
@@ -77,20 +69,20 @@ void Pc::AdvanceTo(uint64_t tick) {
         uint64_t key = keyboard_.NextArrival();
         if (key > now && key < step) step = key;
         clock_->WaitUntil(step);
+        now_ = clock_->Now();
     }
     PresentFrame();
 }
 
-uint8_t Pc::In(uint16_t port) {
-    if (port != vga::kInputStatus1) return vga_.In(port, Now());
+uint8_t Pc::PollInputStatus() {
     // A third read at the same time is a busy-wait on the status: move to its next change.
-    if (statusPoll_.Repeated(Now())) AdvanceTo(VgaAdapter::NextRetraceEdge(Now()));
-    statusPoll_.Note(Now());
-    return VgaAdapter::InputStatus(Now());
+    if (statusPoll_.Repeated(now_)) AdvanceTo(VgaAdapter::NextRetraceEdge(now_));
+    statusPoll_.Note(now_);
+    return VgaAdapter::InputStatus(now_);
 }
 
-void Pc::Out(uint16_t port, uint8_t value) {
-    if (logPorts_) portLog_.push_back(PortWrite{Now(), port, value});
+void Pc::LoggedOut(uint16_t port, uint8_t value) {
+    portLog_.push_back(PortWrite{now_, port, value});
     vga_.Out(port, value);
 }
 

@@ -20,6 +20,7 @@
 #include "machine/emulated/program_vectors.h"
 #include "machine/emulated/vga_adapter.h"
 #include "machine/emulated/video_bios.h"
+#include "machine/vga_ports.h"
 
 namespace emulated {
 
@@ -62,7 +63,7 @@ class Pc {
     int Run(const std::function<void()>& entry);
 
     // The PC that the machine interface acts on: the one whose Run is under way.
-    static Pc* Installed();
+    static Pc* Installed() { return installed_; }
 
     VgaAdapter& vga() { return vga_; }
     VideoBios& bios() { return bios_; }
@@ -70,11 +71,10 @@ class Pc {
     DosFiles& files() { return files_; }
     const ProgramVectors& vectors() const { return vectors_; }
     const DosFiles& files() const { return files_; }
-    Clock& clock() { return *clock_; }
 
     // Time. A frame starts at a multiple of kTicksPerFrame; its retrace comes near its end.
-    uint64_t Now() const { return clock_->Now(); }
-    uint64_t Frame() const { return clock_->Now() / kTicksPerFrame; }
+    uint64_t Now() const { return now_; }
+    uint64_t Frame() const { return now_ / kTicksPerFrame; }
     // Moves the clock, running the timed events, delivering the queued keys on the way, and
     // then presents the latest frame whose retrace has started, if it is new.
     void AdvanceTo(uint64_t tick);
@@ -99,9 +99,16 @@ class Pc {
         if (vectors_.Taken(0x1B)) breakFlag_ = true;
     }
 
-    // The machine interface.
-    uint8_t In(uint16_t port);
-    void Out(uint16_t port, uint8_t value);
+    // The machine interface. The DAC ports go straight to the adapter; input status 1 is where
+    // a busy-wait lets time pass.
+    uint8_t In(uint16_t port) {
+        if (port == vga::kInputStatus1) return PollInputStatus();
+        return vga_.In(port, now_);
+    }
+    void Out(uint16_t port, uint8_t value) {
+        if (logPorts_) return LoggedOut(port, value);
+        vga_.Out(port, value);
+    }
     [[noreturn]] void Exit(uint8_t code);
     void Wait(uint32_t microseconds);
     void TakeInterrupts();
@@ -118,10 +125,16 @@ class Pc {
     const std::vector<PortWrite>& PortLog() const { return portLog_; }
 
   private:
+    uint8_t PollInputStatus();
+    // Out with the log on; out of line, so that the port path needs no stack frame.
+    [[gnu::noinline]] void LoggedOut(uint16_t port, uint8_t value);
     void RunDueEvents();
     void PresentFrame();
 
+    inline static Pc* installed_ = nullptr;
+
     std::unique_ptr<Clock> clock_;
+    uint64_t now_;  // the clock's tick since it last moved, read without asking the clock
     VgaAdapter vga_;
     VideoBios bios_{vga_};
     KeyboardBios keyboard_{*this};

@@ -4,14 +4,6 @@
 
 namespace emulated {
 
-namespace {
-
-uint8_t& Component(Rgb& colour, uint8_t component) {
-    return component == 0 ? colour.r : component == 1 ? colour.g : colour.b;
-}
-
-}  // namespace
-
 uint8_t VgaAdapter::InputStatus(uint64_t tick) {
     uint64_t phase = tick % kTicksPerFrame;
     bool retrace = phase >= kRetraceStart && phase < kRetraceStart + kRetraceTicks;
@@ -34,47 +26,9 @@ uint8_t VgaAdapter::PaletteEntry(uint8_t colour) {
 }
 
 void VgaAdapter::SetDac(uint8_t index, Rgb colour) {
-    dac_[index] = Rgb{uint8_t(colour.r & 0x3F), uint8_t(colour.g & 0x3F), uint8_t(colour.b & 0x3F)};
-}
-
-uint8_t VgaAdapter::In(uint16_t port, uint64_t tick) {
-    switch (port) {
-    case vga::kDacReadIndex: return dacReading_ ? 0x03 : 0x00;
-    case vga::kDacWriteIndex: return dacWriteIndex_;
-    case vga::kDacData: {
-        uint8_t value = Component(dac_[dacReadIndex_], dacComponent_);
-        if (++dacComponent_ == 3) {
-            dacComponent_ = 0;
-            ++dacReadIndex_;
-        }
-        return value;
-    }
-    case vga::kInputStatus1: return InputStatus(tick);
-    default: return 0xFF;
-    }
-}
-
-void VgaAdapter::Out(uint16_t port, uint8_t value) {
-    switch (port) {
-    case vga::kDacReadIndex:
-        dacReadIndex_ = value;
-        dacComponent_ = 0;
-        dacReading_ = true;
-        break;
-    case vga::kDacWriteIndex:
-        dacWriteIndex_ = value;
-        dacComponent_ = 0;
-        dacReading_ = false;
-        break;
-    case vga::kDacData:
-        Component(dac_[dacWriteIndex_], dacComponent_) = value & 0x3F;
-        if (++dacComponent_ == 3) {
-            dacComponent_ = 0;
-            ++dacWriteIndex_;
-        }
-        break;
-    default: break;
-    }
+    dac_[index][0] = colour.r & 0x3F;
+    dac_[index][1] = colour.g & 0x3F;
+    dac_[index][2] = colour.b & 0x3F;
 }
 
 }  // namespace emulated

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "machine/emulated/clock.h"
+#include "machine/vga_ports.h"
 
 namespace emulated {
 
@@ -27,7 +28,8 @@ class VgaAdapter {
     static constexpr uint64_t kRetraceTicks = 2 * kTicksPerLine;
 
     // Port access (machine/vga_ports.h). Ports the adapter does not decode read as FFh and
-    // ignore writes.
+    // ignore writes. Defined here, so that a fade's thousands of DAC accesses a step inline into
+    // the machine interface.
     uint8_t In(uint16_t port, uint64_t tick);
     void Out(uint16_t port, uint8_t value);
 
@@ -39,7 +41,7 @@ class VgaAdapter {
         return frame * kTicksPerFrame + kRetraceStart;
     }
 
-    Rgb Dac(uint8_t index) const { return dac_[index]; }
+    Rgb Dac(uint8_t index) const { return Rgb{dac_[index][0], dac_[index][1], dac_[index][2]}; }
     void SetDac(uint8_t index, Rgb colour);  // keeps the low six bits, as the DAC does
 
     // Text memory, byte offsets wrap at 32 KB.
@@ -68,10 +70,10 @@ class VgaAdapter {
     // The attribute controller's default palette: text colour c (0 to 15) shows this DAC entry.
     static uint8_t PaletteEntry(uint8_t colour);
     // The colour that text colour c shows now.
-    Rgb TextColour(uint8_t colour) const { return dac_[PaletteEntry(colour)]; }
+    Rgb TextColour(uint8_t colour) const { return Dac(PaletteEntry(colour)); }
 
   private:
-    Rgb dac_[256] = {};
+    uint8_t dac_[256][3] = {};  // red, green and blue of each entry
     // The DAC's port state (machine/vga_ports.h): its two indexes, the component that the data
     // port goes to next, and whether the last index set was the read index.
     uint8_t dacReadIndex_ = 0;
@@ -81,5 +83,45 @@ class VgaAdapter {
     uint8_t text_[kTextMemorySize] = {};
     uint8_t font_[kFontSize] = {};
 };
+
+inline uint8_t VgaAdapter::In(uint16_t port, uint64_t tick) {
+    switch (port) {
+    case vga::kDacReadIndex: return dacReading_ ? 0x03 : 0x00;
+    case vga::kDacWriteIndex: return dacWriteIndex_;
+    case vga::kDacData: {
+        uint8_t value = dac_[dacReadIndex_][dacComponent_];
+        if (++dacComponent_ == 3) {
+            dacComponent_ = 0;
+            ++dacReadIndex_;
+        }
+        return value;
+    }
+    case vga::kInputStatus1: return InputStatus(tick);
+    default: return 0xFF;
+    }
+}
+
+inline void VgaAdapter::Out(uint16_t port, uint8_t value) {
+    switch (port) {
+    case vga::kDacReadIndex:
+        dacReadIndex_ = value;
+        dacComponent_ = 0;
+        dacReading_ = true;
+        break;
+    case vga::kDacWriteIndex:
+        dacWriteIndex_ = value;
+        dacComponent_ = 0;
+        dacReading_ = false;
+        break;
+    case vga::kDacData:
+        dac_[dacWriteIndex_][dacComponent_] = value & 0x3F;
+        if (++dacComponent_ == 3) {
+            dacComponent_ = 0;
+            ++dacWriteIndex_;
+        }
+        break;
+    default: break;
+    }
+}
 
 }  // namespace emulated
