@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <array>
+
 namespace host {
 namespace {
 
@@ -129,13 +131,19 @@ const BiosKey* KeyGiving(uint16_t word, KeyColumn* column) {
 }
 
 const BiosKey* KeyTyping(uint8_t character) {
-    if (character < 0x20 || character > 0x7E) return nullptr;
-    for (const BiosKey& key : kKeys) {
-        if ((key.words[kPlain] & 0xFF) == character || (key.words[kShift] & 0xFF) == character) {
-            return &key;
+    // Every byte of terminal input asks: the key of each character is looked up once, the first
+    // in kKeys that types it.
+    static const std::array<const BiosKey*, 0x80> typing = [] {
+        std::array<const BiosKey*, 0x80> keys{};
+        for (const BiosKey& key : kKeys) {
+            for (KeyColumn column : {kPlain, kShift}) {
+                uint8_t typed = key.words[column] & 0xFF;
+                if (typed >= 0x20 && typed <= 0x7E && !keys[typed]) keys[typed] = &key;
+            }
         }
-    }
-    return nullptr;
+        return keys;
+    }();
+    return character < typing.size() ? typing[character] : nullptr;
 }
 
 uint16_t TypedKeyWord(uint8_t character) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <array>
 #include <vector>
 
 #include "host/key_decoder.h"
@@ -48,10 +49,14 @@ bool IsBiosKey(const host::KeyEvent& k) {
     if (k.ctrlBreak) return k.scan == 0 && k.character == 0;
     if (k.character == 0) return IsExtended(k.scan);
     if (k.scan == 0) return k.character >= 0x80;  // typed with Alt on the numeric keypad
-    for (const Key& key : kKeys) {
-        if (key.scan == k.scan) return strchr(key.characters, k.character) != nullptr;
-    }
-    return false;
+    // The characters of each scan code, looked up once: every key of every input asks.
+    static const auto characters = [] {
+        std::array<const char*, 256> byScan{};
+        for (const Key& key : kKeys) byScan[key.scan] = key.characters;
+        return byScan;
+    }();
+    const char* typed = characters[k.scan];
+    return typed != nullptr && strchr(typed, k.character) != nullptr;
 }
 
 }  // namespace
@@ -61,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t pauseEvery = size > 0 ? data[0] : 0;
     host::KeyDecoder decoder;
     std::vector<host::KeyEvent> out;
+    out.reserve(size + 1);  // room for the keys of most inputs, so that a run allocates once
     for (size_t i = 1; i < size; ++i) {
         decoder.Feed(data[i], out);
         if (pauseEvery != 0 && i % pauseEvery == 0 && decoder.Pending()) decoder.Timeout(out);
