@@ -19,15 +19,29 @@
 
 namespace {
 
-// The intro is in by frame 129 and waits for the key at 300; the form is in by frame 431 and
-// its first key comes at 500.
-const uint64_t kIntroFrame = 250;
-const uint64_t kFormFrame = 470;
-const char kFormKeys[] =
-    "@300 Up @500 \"Abc\" Enter \"Board One\" Enter \"5551234\" Enter \"5559876\" Enter "
-    "\"Real Name\" Enter Space Down Down Space Enter Down Down Space Enter \"xtra\" Enter "
-    "\"Artist\" Enter \"line one\" Enter \"line two\" Esc";
-const char kEscKeys[] = "@300 Space @500 Esc";
+// On the emulated PC the intro is in by frame 129; DOSBox starts the program up to 20 frames
+// later and runs its fades about 1% slower, so each screenshot comes 25 frames or more after its
+// screen is in on DOSBox, and 20 frames before the next key. The intro waits for its key at 200,
+// the form is in by frame 334 (on DOSBox 355) and its first key comes at 395.
+const uint64_t kIntroFrame = 175;
+const uint64_t kFormFrame = 375;
+const char kEscKeys[] = "@200 Space @395 Esc";
+// The form's fields in two sessions that run at once: the text fields, then the option lists and
+// the lines, which Enter reaches through the empty text fields. Their keys are typed ahead: the
+// intro's while it fades in, the form's from frame 250, while the form fades in (it reads from
+// frame 263, on DOSBox 285), so that the keyboard buffer of 15 keys holds 9 or fewer of them.
+struct FormKeys {
+    const char* name;
+    const char* keys;
+};
+const FormKeys kFormSessions[] = {
+    {"TextFields",
+     "@100 Up @250 \"Abc\" Enter \"Board One\" Enter \"5551234\" Enter \"5559876\" Enter "
+     "\"Real Name\" Enter Esc"},
+    {"OptionListsAndLines",
+     "@100 Up @250 Enter Enter Enter Enter Enter Space Down Down Space Enter Down Down Space Enter "
+     "\"xtra\" Enter \"Artist\" Enter \"line one\" Enter \"line two\" Esc"},
+};
 
 struct EmulatedRun {
     int exitCode;
@@ -139,14 +153,15 @@ std::string CellsOfOtherColours(const std::string& pngA, const std::string& pngB
     return cells.empty() ? "none" : cells;
 }
 
-TEST(RequesterOnDosbox, SameFileExitCodeAndScreensAsOnTheEmulatedPc) {
-    EmulatedRun emulated = RunOnEmulatedPc(kFormKeys);
+// Esc in the first field, with the intro, the empty form and the closing screen shot on the way.
+TEST(RequesterOnDosbox, SameScreensFileAndExitCodeAfterEscInTheFirstField) {
+    EmulatedRun emulated = RunOnEmulatedPc(kEscKeys);
     ASSERT_EQ(emulated.exitCode, 0);
-    // The closing screen is shot a second after the end, while the batch file waits for the key
-    // that comes a second later.
-    const uint64_t closingFrame = emulated.endFrame + 70;
+    // The closing screen is shot 45 frames after the end, while the batch file waits for the key
+    // that comes 20 frames later.
+    const uint64_t closingFrame = emulated.endFrame + 45;
     const std::string keys =
-        std::string(kFormKeys) + " @" + std::to_string(closingFrame + 70) + " Space";
+        std::string(kEscKeys) + " @" + std::to_string(closingFrame + 20) + " Space";
 
     const std::string names[3] = {"intro", "form", "closing"};
     dosbox::DosboxRun run;
@@ -168,7 +183,7 @@ TEST(RequesterOnDosbox, SameFileExitCodeAndScreensAsOnTheEmulatedPc) {
     const std::string drive = std::string(SCREENS_DIR) + "/headless-drive";
     std::filesystem::remove_all(drive);
     std::filesystem::create_directories(drive);
-    std::string command = std::string(REQUESTER_HEADLESS) + " --key-script '" + kFormKeys +
+    std::string command = std::string(REQUESTER_HEADLESS) + " --key-script '" + kEscKeys +
                           "' --drive " + drive + " --snapshot " + std::to_string(kIntroFrame) +
                           ":" + ScreenPath("headless-intro") + " --snapshot " +
                           std::to_string(kFormFrame) + ":" + ScreenPath("headless-form") +
@@ -192,21 +207,32 @@ TEST(RequesterOnDosbox, SameFileExitCodeAndScreensAsOnTheEmulatedPc) {
               "none");
 }
 
-TEST(RequesterOnDosbox, EscInTheFirstFieldGivesTheSameFileAndExitCode) {
-    EmulatedRun emulated = RunOnEmulatedPc(kEscKeys);
+class FormOnDosbox : public testing::TestWithParam<FormKeys> {};
+
+TEST_P(FormOnDosbox, GivesTheSameFileAndExitCodeAsOnTheEmulatedPc) {
+    EmulatedRun emulated = RunOnEmulatedPc(GetParam().keys);
+    ASSERT_EQ(emulated.exitCode, 0);
     dosbox::DosboxRun run;
     run.program = REQUESTR_COM;
-    run.keys = kEscKeys;
+    run.keys = GetParam().keys;
     dosbox::DosboxResult dos = dosbox::RunOnDosbox(run);
-    EXPECT_EQ(dos.exitCode, 0);
     EXPECT_EQ(dos.exitCode, emulated.exitCode);
+    EXPECT_EQ(dos.standardOutput, "");
+    ASSERT_EQ(dos.files.count("DALVEK.REQ"), 1u);
     EXPECT_EQ(dos.files["DALVEK.REQ"], emulated.file);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, FormOnDosbox, testing::ValuesIn(kFormSessions),
+                         [](const testing::TestParamInfo<FormKeys>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A read-only DALVEK.REQ refuses the create: the run time's report and the error number as exit
 // code, the old file kept. DOS gives error 5; DOSBox, run unprivileged, always gives 2.
 TEST(RequesterOnDosbox, RefusedCreateStopsWithTheReportOnBothMachines) {
-    EmulatedRun emulated = RunOnEmulatedPc(kEscKeys, true);
+    // Esc typed ahead while the form fades in; the program ends once the form reads it.
+    const char kRefusedKeys[] = "@100 Space @250 Esc";
+    EmulatedRun emulated = RunOnEmulatedPc(kRefusedKeys, true);
     EXPECT_EQ(emulated.exitCode, 5);
     EXPECT_EQ(emulated.output, "Runtime error 005 at 003C:0000.\r\n");
     EXPECT_EQ(emulated.file, "old");
@@ -214,7 +240,7 @@ TEST(RequesterOnDosbox, RefusedCreateStopsWithTheReportOnBothMachines) {
     dosbox::DosboxRun run;
     run.program = REQUESTR_COM;
     // The batch file's wait after the program keeps its exit code.
-    run.keys = std::string(kEscKeys) + " @700 Space";
+    run.keys = std::string(kRefusedKeys) + " @330 Space";
     run.holdAfterProgram = true;
     run.files.push_back({"DALVEK.REQ", "old", true});
     run.unprivileged = true;
