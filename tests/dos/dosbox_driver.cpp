@@ -30,6 +30,8 @@ using xdisplay::WorkFolder;
 using xdisplay::WriteWholeFile;
 
 const double kFramesPerSecond = 70.086;
+// How long a screenshot waits for its screen before the run goes on with the last picture.
+constexpr auto kScreenWait = std::chrono::seconds(10);
 
 std::runtime_error Failure(const std::string& what) {
     return std::runtime_error("DOSBox run: " + what);
@@ -170,10 +172,6 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
     for (const host::ScriptKey& key : host::ParseKeyScript(run.keys)) {
         keys.push_back({double(key.frame) / kFramesPerSecond, XdotoolArguments(key)});
     }
-    std::vector<std::pair<double, std::string>> shots;
-    for (const Screenshot& shot : run.screenshots) {
-        shots.push_back({double(shot.frame) / kFramesPerSecond, shot.path});
-    }
 
     WorkFolder work("dosbox-run");
     try {
@@ -250,23 +248,38 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
             return tool({"xdotool", "mousemove", "--window", window, "10", "10"});
         };
 
-        // Keys and screenshots in the order of their times.
+        // Keys and screenshots in the order of their times. A screenshot that waits for its
+        // screen moves the rest of the time line on by as long as it waited.
+        const std::vector<Screenshot>& shots = run.screenshots;
+        Clock::duration waited{};
         size_t nextKey = 0, nextShot = 0;
         while (nextKey < keys.size() || nextShot < shots.size()) {
-            bool shotFirst =
-                nextKey == keys.size() ||
-                (nextShot < shots.size() && shots[nextShot].first <= keys[nextKey].seconds);
-            double at = shotFirst ? shots[nextShot].first : keys[nextKey].seconds;
-            Clock::time_point when = zero + std::chrono::microseconds(int64_t(at * 1e6));
+            double shotAt =
+                nextShot < shots.size() ? double(shots[nextShot].frame) / kFramesPerSecond : 0;
+            bool shotFirst = nextKey == keys.size() ||
+                             (nextShot < shots.size() && shotAt <= keys[nextKey].seconds);
+            double at = shotFirst ? shotAt : keys[nextKey].seconds;
+            Clock::time_point when = zero + waited + std::chrono::microseconds(int64_t(at * 1e6));
             while (Clock::now() < when && !dosbox.Ended()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             if (Clock::now() >= deadline) throw Failure("keys and screenshots took too long");
             bool done = !dosbox.Ended() && findWindow();
             if (shotFirst) {
-                const std::string path = shots[nextShot++].second;
-                if (done) done = tool({"import", "-window", window, "png:" + path});
-                if (!done) throw Failure("the program had ended before the screenshot " + path);
+                const Screenshot& shot = shots[nextShot++];
+                auto shoot = [&] {
+                    return tool({"import", "-window", window, "png:" + shot.path});
+                };
+                Clock::time_point first = Clock::now(), attempt = first;
+                if (done) done = shoot();
+                while (done && shot.until && !shot.until(shot.path) &&
+                       Clock::now() < first + kScreenWait) {
+                    attempt = Clock::now();
+                    done = shoot();
+                }
+                waited += attempt - first;
+                if (!done)
+                    throw Failure("the program had ended before the screenshot " + shot.path);
             } else {
                 std::vector<std::string> args{"xdotool"};
                 args.insert(args.end(), keys[nextKey].names.begin(), keys[nextKey].names.end());

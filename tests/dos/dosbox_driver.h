@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,10 +24,13 @@ struct StartFile {
 };
 
 // A PNG of the DOSBox window (720x400 under machine=vgaonly), taken at a frame of the key
-// script's time line and written to path.
+// script's time line and written to path. With `until`, the screenshot waits for its screen: it
+// is taken again until `until` accepts the picture at path, for up to 10 s, and the keys and
+// screenshots after it come that much later.
 struct Screenshot {
     uint64_t frame;
     std::string path;
+    std::function<bool(const std::string& path)> until = nullptr;
 };
 
 struct DosboxRun {

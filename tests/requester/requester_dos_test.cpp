@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,27 +20,29 @@
 
 namespace {
 
-// On the emulated PC the intro is in by frame 129; DOSBox starts the program up to 20 frames
-// later and runs its fades about 1% slower, so each screenshot comes 25 frames or more after its
-// screen is in on DOSBox, and 20 frames before the next key. The intro waits for its key at 200,
-// the form is in by frame 334 (on DOSBox 355) and its first key comes at 395.
-const uint64_t kIntroFrame = 175;
-const uint64_t kFormFrame = 375;
-const char kEscKeys[] = "@200 Space @395 Esc";
+// Each screenshot on DOSBox waits for its screen, which DOSBox, starting the program later and
+// fading a little slower, shows some frames after the emulated PC; the keys after it move on by
+// as long. On the emulated PC the intro is in by frame 129 and the form, after the intro's key
+// at 155, by 289; each key comes 20 frames after the screenshot before it.
+const uint64_t kIntroFrame = 135;
+const uint64_t kFormFrame = 295;
+const char kEscKeys[] = "@155 Space @315 Esc";
 // The form's fields in two sessions that run at once: the text fields, then the option lists and
-// the lines, which Enter reaches through the empty text fields. Their keys are typed ahead: the
-// intro's while it fades in, the form's from frame 250, while the form fades in (it reads from
-// frame 263, on DOSBox 285), so that the keyboard buffer of 15 keys holds 9 or fewer of them.
+// the lines, which Enter reaches through the empty text fields. The intro's key is typed ahead,
+// while the intro fades in; the form, read from frame 263, is shot at 265 and typed from 270.
+const uint64_t kTypedFormFrame = 265;
 struct FormKeys {
     const char* name;
     const char* keys;
 };
+// Named by its name in the test's name, which stays the same from one build to the next.
+void PrintTo(const FormKeys& session, std::ostream* out) { *out << session.name; }
 const FormKeys kFormSessions[] = {
     {"TextFields",
-     "@100 Up @250 \"Abc\" Enter \"Board One\" Enter \"5551234\" Enter \"5559876\" Enter "
+     "@100 Up @270 \"Abc\" Enter \"Board One\" Enter \"5551234\" Enter \"5559876\" Enter "
      "\"Real Name\" Enter Esc"},
     {"OptionListsAndLines",
-     "@100 Up @250 Enter Enter Enter Enter Enter Space Down Down Space Enter Down Down Space Enter "
+     "@100 Up @270 Enter Enter Enter Enter Enter Space Down Down Space Enter Down Down Space Enter "
      "\"xtra\" Enter \"Artist\" Enter \"line one\" Enter \"line two\" Esc"},
 };
 
@@ -153,58 +156,81 @@ std::string CellsOfOtherColours(const std::string& pngA, const std::string& pngB
     return cells.empty() ? "none" : cells;
 }
 
+// A screen that DOSBox is shot at, as the headless runner's snapshot of the same moment shows it.
+struct Screen {
+    std::string name;      // of the pictures: dosbox-NAME.png, headless-NAME.png
+    const uint8_t* cells;  // the cell image on it; nullptr for the closing screen in the ROM font
+    int cursorColumn, cursorRow;
+};
+
+// The cells in which DOSBox's picture of the screen differs from the snapshot: "none", or where.
+std::string Differences(const Screen& screen) {
+    const std::string dos = ScreenPath("dosbox-" + screen.name);
+    const std::string headless = ScreenPath("headless-" + screen.name);
+    if (!screen.cells) {
+        return CellsOfOtherColours(dos, headless, screen.cursorColumn, screen.cursorRow);
+    }
+    return dosbox::DescribeCells(Unexpected(dosbox::CompareCells(dos, headless, kTolerance),
+                                            screen.cells, screen.cursorColumn, screen.cursorRow));
+}
+
+// A screenshot of the screen at a frame, taken again until DOSBox shows it.
+dosbox::Screenshot ShotOf(const Screen& screen, uint64_t frame) {
+    return {frame, ScreenPath("dosbox-" + screen.name),
+            [screen](const std::string&) { return Differences(screen) == "none"; }};
+}
+
+// The headless runner in a drive of its own, screens/headless-drive-NAME: its snapshots, each
+// "FRAME:NAME" or "end:NAME" as headless-NAME.png, and the request file it leaves there.
+void RunHeadless(const std::string& name, const std::string& keys,
+                 const std::vector<std::string>& moments, std::string* requestFile) {
+    const std::string drive = std::string(SCREENS_DIR) + "/headless-drive-" + name;
+    std::filesystem::remove_all(drive);
+    std::filesystem::create_directories(drive);
+    std::string command =
+        std::string(REQUESTER_HEADLESS) + " --key-script '" + keys + "' --drive " + drive;
+    for (const std::string& moment : moments) {
+        size_t colon = moment.find(':');
+        command += " --snapshot " + moment.substr(0, colon + 1) +
+                   ScreenPath("headless-" + moment.substr(colon + 1));
+    }
+    ASSERT_EQ(system((command + " >/dev/null").c_str()), 0) << command;
+    *requestFile = ReadWhole(drive + "/DALVEK.REQ");
+}
+
 // Esc in the first field, with the intro, the empty form and the closing screen shot on the way.
+// The form's cursor waits in the handle field; the closing screen's on row 13.
 TEST(RequesterOnDosbox, SameScreensFileAndExitCodeAfterEscInTheFirstField) {
     EmulatedRun emulated = RunOnEmulatedPc(kEscKeys);
     ASSERT_EQ(emulated.exitCode, 0);
-    // The closing screen is shot 45 frames after the end, while the batch file waits for the key
-    // that comes 20 frames later.
-    const uint64_t closingFrame = emulated.endFrame + 45;
-    const std::string keys =
-        std::string(kEscKeys) + " @" + std::to_string(closingFrame + 20) + " Space";
+    const Screen intro{"intro", introScreen, 0, 0};
+    const Screen form{"form", formScreen, 11, 14};
+    const Screen closing{"closing", nullptr, 1, 13};
+    std::string headlessFile;
+    RunHeadless("esc", kEscKeys,
+                {std::to_string(kIntroFrame) + ":intro", std::to_string(kFormFrame) + ":form",
+                 "end:closing"},
+                &headlessFile);
 
-    const std::string names[3] = {"intro", "form", "closing"};
+    // The closing screen is shot from 5 frames after the end, while the batch file waits for the
+    // key that comes 20 frames after the shot.
+    const uint64_t closingFrame = emulated.endFrame + 5;
     dosbox::DosboxRun run;
     run.program = REQUESTR_COM;
-    run.keys = keys;
+    run.keys = std::string(kEscKeys) + " @" + std::to_string(closingFrame + 20) + " Space";
     run.holdAfterProgram = true;
-    run.screenshots = {{kIntroFrame, ScreenPath("dosbox-intro")},
-                       {kFormFrame, ScreenPath("dosbox-form")},
-                       {closingFrame, ScreenPath("dosbox-closing")}};
+    run.screenshots = {ShotOf(intro, kIntroFrame), ShotOf(form, kFormFrame),
+                       ShotOf(closing, closingFrame)};
     dosbox::DosboxResult dos = dosbox::RunOnDosbox(run);
 
     EXPECT_EQ(dos.exitCode, emulated.exitCode);
     EXPECT_EQ(dos.standardOutput, "");
     ASSERT_EQ(dos.files.count("DALVEK.REQ"), 1u);
     EXPECT_EQ(dos.files["DALVEK.REQ"], emulated.file);
-
-    // The headless runner's snapshots of the same moments, and the request file it leaves in
-    // its drive's directory.
-    const std::string drive = std::string(SCREENS_DIR) + "/headless-drive";
-    std::filesystem::remove_all(drive);
-    std::filesystem::create_directories(drive);
-    std::string command = std::string(REQUESTER_HEADLESS) + " --key-script '" + kEscKeys +
-                          "' --drive " + drive + " --snapshot " + std::to_string(kIntroFrame) +
-                          ":" + ScreenPath("headless-intro") + " --snapshot " +
-                          std::to_string(kFormFrame) + ":" + ScreenPath("headless-form") +
-                          " --snapshot end:" + ScreenPath("headless-closing") + " >/dev/null";
-    ASSERT_EQ(system(command.c_str()), 0) << command;
-    EXPECT_EQ(ReadWhole(drive + "/DALVEK.REQ"), dos.files["DALVEK.REQ"]);
-
-    const uint8_t* images[2] = {introScreen, formScreen};
-    // The form's cursor waits in the handle field; the closing screen's on row 13.
-    const int cursor[3][2] = {{0, 0}, {11, 14}, {1, 13}};
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(names[i]);
-        std::vector<dosbox::CellDifference> cells = dosbox::CompareCells(
-            ScreenPath("dosbox-" + names[i]), ScreenPath("headless-" + names[i]), kTolerance);
-        EXPECT_EQ(dosbox::DescribeCells(Unexpected(cells, images[i], cursor[i][0], cursor[i][1])),
-                  "none")
-            << ScreenPath("dosbox-" + names[i]);
+    EXPECT_EQ(headlessFile, dos.files["DALVEK.REQ"]);
+    for (const Screen& screen : {intro, form, closing}) {
+        EXPECT_EQ(Differences(screen), "none") << ScreenPath("dosbox-" + screen.name);
     }
-    EXPECT_EQ(CellsOfOtherColours(ScreenPath("dosbox-closing"), ScreenPath("headless-closing"),
-                                  cursor[2][0], cursor[2][1]),
-              "none");
 }
 
 class FormOnDosbox : public testing::TestWithParam<FormKeys> {};
@@ -212,14 +238,22 @@ class FormOnDosbox : public testing::TestWithParam<FormKeys> {};
 TEST_P(FormOnDosbox, GivesTheSameFileAndExitCodeAsOnTheEmulatedPc) {
     EmulatedRun emulated = RunOnEmulatedPc(GetParam().keys);
     ASSERT_EQ(emulated.exitCode, 0);
+    const Screen form{std::string("form-") + GetParam().name, formScreen, 11, 14};
+    std::string headlessFile;
+    RunHeadless(GetParam().name, GetParam().keys,
+                {std::to_string(kTypedFormFrame) + ":" + form.name}, &headlessFile);
+
     dosbox::DosboxRun run;
     run.program = REQUESTR_COM;
     run.keys = GetParam().keys;
+    run.screenshots = {ShotOf(form, kTypedFormFrame)};
     dosbox::DosboxResult dos = dosbox::RunOnDosbox(run);
+    EXPECT_EQ(Differences(form), "none") << ScreenPath("dosbox-" + form.name);
     EXPECT_EQ(dos.exitCode, emulated.exitCode);
     EXPECT_EQ(dos.standardOutput, "");
     ASSERT_EQ(dos.files.count("DALVEK.REQ"), 1u);
     EXPECT_EQ(dos.files["DALVEK.REQ"], emulated.file);
+    EXPECT_EQ(headlessFile, dos.files["DALVEK.REQ"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, FormOnDosbox, testing::ValuesIn(kFormSessions),
