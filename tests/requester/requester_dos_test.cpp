@@ -35,7 +35,7 @@ struct FormKeys {
     const char* name;
     const char* keys;
 };
-// Named by its name in the test's name, which stays the same from one build to the next.
+// Named by its name in the test's messages.
 void PrintTo(const FormKeys& session, std::ostream* out) { *out << session.name; }
 const FormKeys kFormSessions[] = {
     {"TextFields",
