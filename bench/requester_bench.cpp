@@ -1,14 +1,15 @@
-// The requester's timing figures, on the emulated PC and, side by side, for REQUESTR.COM on
-// DOSBox: a whole scripted session, the length of a fade against 64 frames at 70.086 Hz, and
-// the CPU used while the intro waits for its key.
+// The requester's figures beside their goals: on the emulated PC, in a pseudo-terminal as a
+// person runs it, and for REQUESTR.COM on DOSBox: a whole scripted session, in the process and
+// as a process of its own; the length of a fade; the CPU, the wake-ups and the bytes while the
+// intro waits, in 24-bit and 256 colours; the bytes of the fades.
 //
-//   bench_requester [REQUESTR.COM [requester-window]]
-//
-// Without the .COM, or without DOSBox, the emulated PC only; with requester-window, also the
-// CPU of the window front end while the intro waits, under Xvfb as DOSBox runs.
+//   bench_requester      (without DOSBox, its column stays empty)
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/pty_program.h"
+#include "bench/terminal_screen.h"
 #include "display/palette.h"
 #include "host/key_script.h"
 #include "host/session.h"
@@ -29,7 +32,6 @@
 #include "requester/assets/assets.h"
 #include "tests/dos/dosbox_driver.h"
 #include "tests/dos/screen_cells.h"
-#include "tests/dos/x_display.h"
 
 namespace {
 
@@ -54,10 +56,27 @@ double CpuSeconds() {
 }
 
 struct Figures {
-    double sessionMs = -1;      // wall time of the whole scripted session
+    double sessionMs = -1;         // wall time of the whole scripted session
+    double sessionProcessMs = -1;  // the same as a process of its own, start-up included
+    double sessionProcessCpuMs = -1;
     double sessionFrames = -1;  // its length in frames of the program's own pacing
     double fadeMs = -1;         // one fade
     double introCpu = -1;       // share of a core while the intro waits
+};
+
+// The terminal program in a pseudo-terminal, from its start to the intro's wait.
+struct TerminalFigures {
+    double introCpu = -1;  // share of a core while the intro waits
+    double wakeUpsPerSecond = -1;
+    double framesPerSecond = -1;
+    int steps = 0;        // pulse steps drawn while the intro waits
+    int stepsResent = 0;  // of those, steps that only wrote cells as the terminal showed them
+    double bytesPerStep = -1;
+    double cellsPerStep = -1;  // cells written a step
+    double cpuPerStepMicroseconds = -1;
+    double fadeInBytes = -1;        // the intro's fade-in
+    double startFadeOutBytes = -1;  // the fade-out of the blank screen that the program found
+    int startFadeOutLooks = 0;      // cells that look otherwise after it
 };
 
 // An emulated PC on the real clock in a folder of its own, running one program.
@@ -90,6 +109,37 @@ void SessionOnTheVirtualClock(Figures& f) {
     std::sort(ms.begin(), ms.end());
     f.sessionMs = ms[ms.size() / 2];
     f.sessionFrames = double(frames);
+}
+
+// The headless runner given the session's keys, as a process of its own: the median of 21 runs
+// after one more, wall time from the spawn to the end, and its CPU time.
+void SessionAsAProcess(Figures& f) {
+    std::vector<double> wall, cpu;
+    const char* const argv[] = {REQUESTER_HEADLESS, "--key-script", kSessionKeys, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    for (int i = 0; i < 22; ++i) {
+        Clock::time_point start = Clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv),
+                        environ) != 0) {
+            break;
+        }
+        int status = 0;
+        rusage usage;
+        wait4(pid, &status, 0, &usage);
+        if (i == 0) continue;
+        wall.push_back(Seconds(start, Clock::now()) * 1000);
+        cpu.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (wall.empty()) return;
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    f.sessionProcessMs = wall[wall.size() / 2];
+    f.sessionProcessCpuMs = cpu[cpu.size() / 2];
 }
 
 std::vector<double> fadeLengths;
@@ -139,6 +189,58 @@ void IntroCpu(Figures& f) {
     f.introCpu = (cpu1 - cpu0) / Seconds(wall0, wall1);
 }
 
+// The terminal program from its start: the blank screen it found fades out, the intro fades in
+// (its text appears with the first step) and waits; CPU and wake-ups are counted from 3 s to
+// 13 s of the wait, then Ctrl+\ (Ctrl+Break) ends it.
+constexpr double kWindowStart = 3, kWindowEnd = 13;
+
+TerminalFigures InTheTerminal(bool directColour) {
+    TerminalFigures t;
+    bench::PtyProgram program(
+        REQUESTER, {"TERM=xterm-256color", directColour ? "COLORTERM=truecolor" : "COLORTERM="});
+    program.ReadUntil(kWindowStart);
+    double cpu0 = program.CpuSeconds();
+    long wakeUps0 = program.WakeUps();
+    program.ReadUntil(kWindowEnd);
+    double cpu1 = program.CpuSeconds();
+    long wakeUps1 = program.WakeUps();
+    program.Type("\x1c");
+    program.Wait();
+
+    const double window = kWindowEnd - kWindowStart;
+    t.introCpu = (cpu1 - cpu0) / window;
+    t.wakeUpsPerSecond = double(wakeUps1 - wakeUps0) / window;
+    bench::TerminalScreen screen(80, 25);
+    double introStart = -1, stepBytes = 0, stepCells = 0;
+    t.fadeInBytes = t.startFadeOutBytes = 0;
+    std::vector<bench::Frame> frames = program.Frames();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const bench::Frame& frame = frames[i];
+        screen.Feed(frame.bytes);
+        bench::Changes changes = screen.TakeChanges();
+        if (introStart < 0 && screen.AnyText()) introStart = frame.seconds;
+        if (introStart < 0 && i > 0) {
+            t.startFadeOutBytes += double(frame.bytes.size());
+            t.startFadeOutLooks += changes.looks;
+        } else if (introStart >= 0 && frame.seconds < introStart + kFadeMilliseconds / 1000) {
+            t.fadeInBytes += double(frame.bytes.size());
+        }
+        if (frame.seconds >= kWindowStart && frame.seconds < kWindowEnd) {
+            ++t.steps;
+            stepBytes += double(frame.bytes.size());
+            stepCells += changes.written;
+            if (changes.written == changes.unchanged) ++t.stepsResent;
+        }
+    }
+    if (t.steps > 0) {
+        t.framesPerSecond = t.steps / window;
+        t.bytesPerStep = stepBytes / t.steps;
+        t.cellsPerStep = stepCells / t.steps;
+        t.cpuPerStepMicroseconds = (cpu1 - cpu0) / t.steps * 1e6;
+    }
+    return t;
+}
+
 // CPU seconds so far of this process's child named dosbox, or -1.
 double DosboxCpuSeconds() {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -164,47 +266,6 @@ double DosboxCpuSeconds() {
     return -1;
 }
 
-// CPU seconds so far of a process, all its threads, from the scheduler's nanoseconds; -1 when
-// it is gone.
-double ProcessCpuSeconds(pid_t pid) {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::error_code error;
-    double seconds = 0;
-    bool any = false;
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        double nanoseconds;
-        if (schedstat >> nanoseconds) {
-            seconds += nanoseconds / 1e9;
-            any = true;
-        }
-    }
-    return any ? seconds : -1;
-}
-
-// requester-window under Xvfb, its intro waiting for a key that never comes: its CPU from 8 s
-// after its start, over 16 s, as a share of a core, and the X server's over the same time.
-void InWindow(const std::string& program, double* windowCpu, double* serverCpu) {
-    xdisplay::WorkFolder work("bench-window");
-    xdisplay::Child xvfb;
-    const std::string display = xdisplay::StartXvfb(xvfb, work.Path());
-    xdisplay::Child window;
-    window.Start({std::filesystem::absolute(program).string()}, {"DISPLAY=" + display},
-                 (work.Path() / "window.log").string(), -1, -1, work.Path().string());
-    std::this_thread::sleep_for(std::chrono::seconds(8));
-    const double window0 = ProcessCpuSeconds(window.Pid()), server0 = ProcessCpuSeconds(xvfb.Pid());
-    Clock::time_point start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(16));
-    const double window1 = ProcessCpuSeconds(window.Pid()), server1 = ProcessCpuSeconds(xvfb.Pid());
-    const double wall = Seconds(start, Clock::now());
-    if (window.Ended()) {
-        throw std::runtime_error("requester-window ended: " +
-                                 xdisplay::ReadWholeFile(work.Path() / "window.log"));
-    }
-    *windowCpu = (window1 - window0) / wall;
-    *serverCpu = (server1 - server0) / wall;
-}
-
 // The fade step that a screenshot shows: the white block at row 3, column 62 of the intro (and
 // at the same place of the form) comes up one DAC step a frame.
 int StepShown(const std::string& png, int column, int row) {
@@ -224,40 +285,17 @@ double Slope(const std::vector<std::pair<double, int>>& points) {
     return (n * sxy - sx * sy) / (n * sxx - sx * sx);
 }
 
-void OnDosbox(const std::string& com, Figures& f) {
-    host::Session emulated;
-    emulated.SetKeys(kSessionKeys);
-    emulated.Run(ProgramEntry);
-    f.sessionFrames = double(emulated.Frame());
-
-    // The whole session, from DOSBox's start to its end.
-    dosbox::DosboxRun run;
-    run.program = com;
-    run.keys = kSessionKeys;
-    f.sessionMs = dosbox::RunOnDosbox(run).seconds * 1000;
-
-    // The intro's fade-in, shot ten times over, then a long intro wait for the CPU figure.
-    const std::string folder = (std::filesystem::temp_directory_path() / "bench-shots").string();
-    std::filesystem::create_directories(folder);
-    dosbox::DosboxRun fades;
-    fades.program = com;
-    fades.keys = "@1400 Space @1700 Esc";
-    std::vector<uint64_t> frames;
-    for (uint64_t frame = 66; frame <= 126; frame += 6) frames.push_back(frame);
-    for (uint64_t frame : frames) {
-        fades.screenshots.push_back({frame, folder + "/" + std::to_string(frame) + ".png"});
-    }
+// Runs the run on DOSBox and gives the share of a core that DOSBox used from 8 s to 16 s after
+// its start, while the intro waits for its key.
+double IntroCpuOnDosbox(const dosbox::DosboxRun& run) {
     std::atomic<bool> done{false};
     double cpu = -1;
     std::thread sampler([&] {
-        double first = -1;
-        Clock::time_point firstAt;
         while (!done) {
-            double now = DosboxCpuSeconds();
-            if (now >= 0 && first < 0) {
+            if (DosboxCpuSeconds() >= 0) {
                 std::this_thread::sleep_for(std::chrono::seconds(8));  // into the intro wait
-                first = DosboxCpuSeconds();
-                firstAt = Clock::now();
+                double first = DosboxCpuSeconds();
+                Clock::time_point firstAt = Clock::now();
                 std::this_thread::sleep_for(std::chrono::seconds(8));
                 double last = DosboxCpuSeconds();
                 if (first >= 0 && last >= 0) cpu = (last - first) / Seconds(firstAt, Clock::now());
@@ -266,10 +304,46 @@ void OnDosbox(const std::string& com, Figures& f) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    dosbox::RunOnDosbox(fades);
+    dosbox::RunOnDosbox(run);
     done = true;
     sampler.join();
-    f.introCpu = cpu;
+    return cpu;
+}
+
+// The intro waits for its key at frame 1400 (20 s) in both runs.
+const char kLongIntroKeys[] = "@1400 Space @1700 Esc";
+
+void OnDosbox(Figures& f, double& introCpuAuto) {
+    host::Session emulated;
+    emulated.SetKeys(kSessionKeys);
+    emulated.Run(ProgramEntry);
+    f.sessionFrames = double(emulated.Frame());
+
+    // The whole session, from DOSBox's start to its end.
+    dosbox::DosboxRun run;
+    run.program = REQUESTR_COM;
+    run.keys = kSessionKeys;
+    f.sessionProcessMs = dosbox::RunOnDosbox(run).seconds * 1000;
+
+    // The intro's fade-in, shot ten times over, then a long intro wait for the CPU figure; and
+    // the same wait with DOSBox's own choice of cycles.
+    const std::string folder = (std::filesystem::temp_directory_path() / "bench-shots").string();
+    std::filesystem::create_directories(folder);
+    dosbox::DosboxRun fades;
+    fades.program = REQUESTR_COM;
+    fades.keys = kLongIntroKeys;
+    std::vector<uint64_t> frames;
+    for (uint64_t frame = 66; frame <= 126; frame += 6) frames.push_back(frame);
+    for (uint64_t frame : frames) {
+        fades.screenshots.push_back({frame, folder + "/" + std::to_string(frame) + ".png"});
+    }
+    f.introCpu = IntroCpuOnDosbox(fades);
+    dosbox::DosboxRun automatic;
+    automatic.program = REQUESTR_COM;
+    automatic.keys = kLongIntroKeys;
+    automatic.cycles = "auto";
+    introCpuAuto = IntroCpuOnDosbox(automatic);
+
     std::vector<std::pair<double, int>> points;
     for (uint64_t frame : frames) {
         points.push_back(
@@ -282,54 +356,70 @@ void OnDosbox(const std::string& com, Figures& f) {
     printf("\n  (on the emulated PC frame f shows step f - 65)\n");
 }
 
-void Print(const char* what, double emulated, double dos, const char* unit, const char* goal) {
-    auto cell = [unit](double v) {
-        char text[32];
-        if (v < 0)
-            snprintf(text, sizeof text, "-");
-        else
-            snprintf(text, sizeof text, "%.1f %s", v, unit);
-        return std::string(text);
-    };
-    printf("%-44s %16s %16s   %s\n", what, cell(emulated).c_str(), cell(dos).c_str(), goal);
+// One figure: this build's value and DOSBox's, formatted, beside its goal.
+void Row(const char* what, const std::string& ours, const std::string& dos, const char* goal) {
+    printf("%-46s %-26s %-22s %s\n", what, ours.c_str(), dos.c_str(), goal);
+}
+
+std::string Format(const char* format, double value) {
+    if (value < 0) return "-";
+    char text[64];
+    snprintf(text, sizeof text, format, value);
+    return text;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     Figures pc, dos;
+    double dosIntroCpuAuto = -1;
     SessionOnTheVirtualClock(pc);
+    SessionAsAProcess(pc);
     FadeOnTheRealClock(pc);
     IntroCpu(pc);
-    if (argc > 1) {
-        try {
-            OnDosbox(argv[1], dos);
-        } catch (const std::exception& error) {
-            fprintf(stderr, "DOSBox: %s\n", error.what());
-        }
+    TerminalFigures direct = InTheTerminal(true);
+    TerminalFigures palette = InTheTerminal(false);
+    try {
+        OnDosbox(dos, dosIntroCpuAuto);
+    } catch (const std::exception& error) {
+        fprintf(stderr, "DOSBox: %s\n", error.what());
     }
-    double windowCpu = -1, serverCpu = -1;
-    if (argc > 2) {
-        try {
-            InWindow(argv[2], &windowCpu, &serverCpu);
-        } catch (const std::exception& error) {
-            fprintf(stderr, "window: %s\n", error.what());
-        }
-    }
-    printf("%-44s %16s %16s   %s\n", "requester", "emulated PC", "DOSBox", "goal");
-    Print("whole scripted session (wall)", pc.sessionMs, dos.sessionMs, "ms",
-          "emulated: virtual clock, under 20 ms; DOSBox: real time, start-up included");
-    printf("%-44s %16.0f %16.0f   the program's own pacing: %.1f s at 70.086 Hz\n",
-           "  its length in frames", pc.sessionFrames, pc.sessionFrames,
-           pc.sessionFrames / kFrameRate);
-    Print("one fade (real clock)", pc.fadeMs, dos.fadeMs, "ms", "913.2 ms, within 1%");
-    printf("%-44s %15.2f%% %15.2f%%\n", "  off 64 frames at 70.086 Hz",
-           (pc.fadeMs / kFadeMilliseconds - 1) * 100,
-           dos.fadeMs < 0 ? 0.0 : (dos.fadeMs / kFadeMilliseconds - 1) * 100);
-    Print("CPU while the intro waits", pc.introCpu * 100, dos.introCpu * 100, "% of a core",
-          "under 1% of a core");
-    Print("  in requester-window, under Xvfb", windowCpu * 100, dos.introCpu * 100, "% of a core",
-          "under 1% of a core");
-    if (serverCpu >= 0) printf("%-44s %15.1f%%\n", "  the X server meanwhile", serverCpu * 100);
+
+    char text[160];
+    Row("requester", "this build", "DOSBox", "goal");
+    Row("whole scripted session, in the process", Format("%.1f ms", pc.sessionMs), "-",
+        "virtual clock");
+    snprintf(text, sizeof text, "%.1f ms wall, %.1f ms CPU", pc.sessionProcessMs,
+             pc.sessionProcessCpuMs);
+    Row("whole scripted session, headless process", pc.sessionProcessMs < 0 ? "-" : text,
+        Format("%.0f ms", dos.sessionProcessMs), "<= 8 ms wall for the whole process");
+    snprintf(text, sizeof text, "%.0f frames", pc.sessionFrames);
+    Row("  its length at the program's own pacing", text,
+        Format("%.1f s at 70.086 Hz", pc.sessionFrames / kFrameRate), "");
+    Row("one fade (real clock)", Format("%.1f ms", pc.fadeMs), Format("%.1f ms", dos.fadeMs),
+        "913.2 ms, within 1%");
+    Row("CPU at the intro, emulated PC alone", Format("%.2f%% of a core", pc.introCpu * 100), "",
+        "under 1% of a core");
+    std::string dosCpu = dos.introCpu < 0 ? "-"
+                                          : Format("%.0f%% (auto) / ", dosIntroCpuAuto * 100) +
+                                                Format("%.0f%% (max)", dos.introCpu * 100);
+    Row("CPU at the intro, terminal (pty, 24-bit)",
+        Format("%.2f%% of a core", direct.introCpu * 100), dosCpu, "<= 0.25% of a core");
+    snprintf(text, sizeof text, "%.0f a second, %.0f frames a second", direct.wakeUpsPerSecond,
+             direct.framesPerSecond);
+    Row("front-end wake-ups while the intro waits", text, "",
+        "only when something visible changed (~23 a second)");
+    snprintf(text, sizeof text, "%.0f us CPU, %.0f cells written", direct.cpuPerStepMicroseconds,
+             direct.cellsPerStep);
+    Row("work per pulse step", text, "", "only the cells whose DAC entry, text or cursor changed");
+    Row("bytes per intro pulse step, direct colour", Format("%.0f B", direct.bytesPerStep), "",
+        "<= 100 B");
+    snprintf(text, sizeof text, "%d of %d steps resend", palette.stepsResent, palette.steps);
+    Row("256-colour path: steps that resend what shows", text, "", "no repeated codes");
+    Row("fades, direct colour: the intro's fade-in", Format("%.0f kB", direct.fadeInBytes / 1000),
+        "", "<= 150 kB a fade");
+    snprintf(text, sizeof text, "%.0f kB, %d cells changed", direct.startFadeOutBytes / 1000,
+             direct.startFadeOutLooks);
+    Row("  the start-up fade-out of a blank screen", text, "", "blanks drawn by background only");
     return 0;
 }

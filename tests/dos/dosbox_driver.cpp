@@ -78,15 +78,16 @@ std::string BatchFile(const std::string& programName, bool holdAfterProgram) {
     return bat;
 }
 
-// machine=vgaonly draws text with 9-dot cells, 720x400, as the emulated PC's snapshots do;
-// cycles=max keeps a program's retrace polls from missing retraces.
-std::string Config(const fs::path& cDrive, const fs::path& dDrive) {
+// machine=vgaonly draws text with 9-dot cells, 720x400, as the emulated PC's snapshots do.
+std::string Config(const fs::path& cDrive, const fs::path& dDrive, const std::string& cycles) {
     return "[sdl]\n"
            "fullscreen=false\noutput=surface\nwindowresolution=original\nautolock=false\n"
            "waitonerror=false\n"
            "[dosbox]\nmachine=vgaonly\nmemsize=4\n"
            "[render]\nframeskip=0\naspect=false\nscaler=none\n"
-           "[cpu]\ncore=auto\ncycles=max\n"
+           "[cpu]\ncore=auto\ncycles=" +
+           cycles +
+           "\n"
            "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
            "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n"
            "[autoexec]\n"
@@ -194,7 +195,7 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
         fs::copy_file(run.program, dDrive / programName, copyError);
         if (copyError) throw Failure("cannot copy " + run.program + ": " + copyError.message());
         WriteWholeFile(dDrive / "RUN.BAT", BatchFile(programName, run.holdAfterProgram));
-        WriteWholeFile(work.Path() / "dosbox.conf", Config(cDrive, dDrive));
+        WriteWholeFile(work.Path() / "dosbox.conf", Config(cDrive, dDrive, run.cycles));
 
         Clock::time_point started = Clock::now();
         Clock::time_point deadline = started + std::chrono::seconds(run.timeoutSeconds);

@@ -41,6 +41,9 @@ struct DosboxRun {
     bool unprivileged = false;  // DOSBox not as root (nobody): a 0444 file refuses a create
     uint32_t diskBytes = 0;     // C: on a tmpfs of this size; 0 for an ordinary folder
     int timeoutSeconds = 60;
+    // DOSBox's [cpu] cycles: "max" keeps a program's retrace polls from missing retraces; "auto"
+    // is what DOSBox itself starts with.
+    std::string cycles = "max";
     // The batch file waits for a key after the program, so that screenshots can show the screen
     // that the program left; the script's last key ends the wait.
     bool holdAfterProgram = false;
