@@ -15,16 +15,22 @@
 namespace bench {
 namespace {
 
-const std::string kFrameEnd = "\x1b[?2026l";
+// The writes of one frame come one after the other; the next frame's a retrace later.
+constexpr double kFrameGap = 0.003;
 
 }  // namespace
 
-PtyProgram::PtyProgram(const std::string& path, const std::vector<std::string>& environment) {
+PtyProgram::PtyProgram(const std::string& path, const std::vector<std::string>& environment,
+                       bool palette)
+    : palette_(palette) {
     struct winsize size = {25, 80, 0, 0};
     start_ = std::chrono::steady_clock::now();
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty: " + std::string(strerror(errno)));
     if (pid_ == 0) {
+        setenv("LANG", "C.UTF-8", 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_CTYPE");
         for (const std::string& setting : environment) {
             size_t equals = setting.find('=');
             std::string name = setting.substr(0, equals), value = setting.substr(equals + 1);
@@ -60,7 +66,21 @@ bool PtyProgram::ReadOnce(double untilSeconds) {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
     output_.push_back(Chunk{Now(), std::string(buffer, size_t(n))});
+    Answer();
     return true;
+}
+
+// The questions at the start end with DA1, which a terminal answers last: the palette's colour 0
+// where there is one, no cursor style, mode 2026 known and reset, and a VT220's attributes.
+void PtyProgram::Answer() {
+    if (answered_) return;
+    asked_ += output_.back().bytes;
+    if (asked_.find("\x1b[c") == std::string::npos) return;
+    answered_ = true;
+    std::string answers;
+    if (palette_) answers += "\x1b]4;0;rgb:0000/0000/0000\x1b\\";
+    answers += "\x1bP0$r\x1b\\\x1b[?2026;2$y\x1b[?62;22c";
+    Type(answers);
 }
 
 void PtyProgram::ReadUntil(double seconds) {
@@ -107,15 +127,13 @@ long PtyProgram::WakeUps() const {
 
 std::vector<Frame> PtyProgram::Frames() const {
     std::vector<Frame> frames;
-    std::string pending;
+    double last = -1;
     for (const Chunk& chunk : output_) {
-        pending += chunk.bytes;
-        for (size_t end = pending.find(kFrameEnd); end != std::string::npos;
-             end = pending.find(kFrameEnd)) {
-            end += kFrameEnd.size();
-            frames.push_back(Frame{chunk.seconds, pending.substr(0, end)});
-            pending.erase(0, end);
+        if (frames.empty() || chunk.seconds - last >= kFrameGap) {
+            frames.push_back(Frame{chunk.seconds, ""});
         }
+        frames.back().bytes += chunk.bytes;
+        last = chunk.seconds;
     }
     return frames;
 }

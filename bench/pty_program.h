@@ -1,5 +1,6 @@
-// A program in a pseudo-terminal of 80x25 on the real clock, as a person's terminal runs it: what
-// it writes with the time it came, keys typed to it, and the CPU time and wake-ups it has used.
+// A program in a pseudo-terminal of 80x25 on the real clock, as a person's terminal runs it: the
+// terminal answers the program's questions about itself, and there come out what it writes with
+// the time it came, keys typed to it, and the CPU time and wake-ups it has used.
 #pragma once
 
 #include <sys/types.h>
@@ -10,8 +11,8 @@
 
 namespace bench {
 
-// What the program wrote in one synchronized update, with what came before it since the last
-// one, and when its end came (seconds from the start).
+// What the program wrote at one time: the writes that came less than 3 ms apart, and when the
+// first of them came (seconds from the start).
 struct Frame {
     double seconds;
     std::string bytes;
@@ -19,8 +20,10 @@ struct Frame {
 
 class PtyProgram {
   public:
-    // Starts path with the environment given on top of this one's ("NAME=value"; "NAME=" unsets).
-    PtyProgram(const std::string& path, const std::vector<std::string>& environment);
+    // Starts path with the environment given on top of this one's ("NAME=value"; "NAME=" unsets)
+    // and a UTF-8 locale. The terminal knows synchronized output, and has a palette that can be
+    // set when palette says so.
+    PtyProgram(const std::string& path, const std::vector<std::string>& environment, bool palette);
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
@@ -35,7 +38,7 @@ class PtyProgram {
     double CpuSeconds() const;
     long WakeUps() const;
 
-    // The output so far in synchronized updates; what came after the last one is left out.
+    // The output so far, a frame for each time it came at.
     std::vector<Frame> Frames() const;
 
   private:
@@ -45,11 +48,15 @@ class PtyProgram {
     };
     double Now() const;
     bool ReadOnce(double untilSeconds);
+    void Answer();
 
     pid_t pid_ = -1;
     int master_ = -1;
     std::chrono::steady_clock::time_point start_;
     std::vector<Chunk> output_;
+    bool palette_;
+    bool answered_ = false;
+    std::string asked_;  // the output until the questions are answered
 };
 
 }  // namespace bench

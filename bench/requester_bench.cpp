@@ -194,10 +194,16 @@ void IntroCpu(Figures& f) {
 // 13 s of the wait, then Ctrl+\ (Ctrl+Break) ends it.
 constexpr double kWindowStart = 3, kWindowEnd = 13;
 
-TerminalFigures InTheTerminal(bool directColour) {
+// The colours: 24-bit (COLORTERM says so), the 256-colour cube (TERM's terminfo says so), the
+// terminal's own palette (it answers a palette query).
+enum class Colours { kDirect, kCube256, kPalette };
+
+TerminalFigures InTheTerminal(Colours colours) {
     TerminalFigures t;
     bench::PtyProgram program(
-        REQUESTER, {"TERM=xterm-256color", directColour ? "COLORTERM=truecolor" : "COLORTERM="});
+        REQUESTER,
+        {"TERM=xterm-256color", colours == Colours::kDirect ? "COLORTERM=truecolor" : "COLORTERM="},
+        colours == Colours::kPalette);
     program.ReadUntil(kWindowStart);
     double cpu0 = program.CpuSeconds();
     long wakeUps0 = program.WakeUps();
@@ -377,8 +383,9 @@ int main() {
     SessionAsAProcess(pc);
     FadeOnTheRealClock(pc);
     IntroCpu(pc);
-    TerminalFigures direct = InTheTerminal(true);
-    TerminalFigures palette = InTheTerminal(false);
+    TerminalFigures direct = InTheTerminal(Colours::kDirect);
+    TerminalFigures cube = InTheTerminal(Colours::kCube256);
+    TerminalFigures palette = InTheTerminal(Colours::kPalette);
     try {
         OnDosbox(dos, dosIntroCpuAuto);
     } catch (const std::exception& error) {
@@ -405,6 +412,8 @@ int main() {
                                                 Format("%.0f%% (max)", dos.introCpu * 100);
     Row("CPU at the intro, terminal (pty, 24-bit)",
         Format("%.2f%% of a core", direct.introCpu * 100), dosCpu, "<= 0.25% of a core");
+    Row("  with the terminal's palette", Format("%.2f%% of a core", palette.introCpu * 100), "",
+        "");
     snprintf(text, sizeof text, "%.0f a second, %.0f frames a second", direct.wakeUpsPerSecond,
              direct.framesPerSecond);
     Row("front-end wake-ups while the intro waits", text, "",
@@ -414,10 +423,12 @@ int main() {
     Row("work per pulse step", text, "", "only the cells whose DAC entry, text or cursor changed");
     Row("bytes per intro pulse step, direct colour", Format("%.0f B", direct.bytesPerStep), "",
         "<= 100 B");
-    snprintf(text, sizeof text, "%d of %d steps resend", palette.stepsResent, palette.steps);
+    Row("  with the terminal's palette", Format("%.0f B", palette.bytesPerStep), "", "");
+    snprintf(text, sizeof text, "%d of %d steps resend", cube.stepsResent, cube.steps);
     Row("256-colour path: steps that resend what shows", text, "", "no repeated codes");
     Row("fades, direct colour: the intro's fade-in", Format("%.0f kB", direct.fadeInBytes / 1000),
         "", "<= 150 kB a fade");
+    Row("  with the terminal's palette", Format("%.0f kB", palette.fadeInBytes / 1000), "", "");
     snprintf(text, sizeof text, "%.0f kB, %d cells changed", direct.startFadeOutBytes / 1000,
              direct.startFadeOutLooks);
     Row("  the start-up fade-out of a blank screen", text, "", "blanks drawn by background only");

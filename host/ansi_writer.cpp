@@ -3,6 +3,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "host/utf8.h"
 #include "machine/emulated/video_bios.h"
 
@@ -36,6 +39,25 @@ int AnsiIndex(int c) { return (c & 0xA) | (c & 1) << 2 | (c & 4) >> 2; }
 // A synchronized update: the terminal shows nothing of a frame until its end.
 const char kBeginFrame[] = "\x1b[?2026h";
 const char kEndFrame[] = "\x1b[?2026l";
+
+// Appends a number in decimal: for every frame, without the formatting of printf.
+void AppendNumber(std::string& out, unsigned n) {
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (count > 0) out += digits[--count];
+}
+
+// CSI n final, the n left out where it is 1.
+std::string Sequence(int n, char final) {
+    std::string sequence = "\x1b[";
+    if (n != 1) AppendNumber(sequence, unsigned(n));
+    sequence += final;
+    return sequence;
+}
 
 }  // namespace
 
@@ -80,49 +102,85 @@ uint32_t AnsiWriter::Pen(int colour) const {
     return SentValue(colours_.colour[colour]);
 }
 
+// The cursor goes the shortest way: an absolute position, or relative steps from where it is
+// (line feeds and a carriage return move it alone while the terminal's output is raw).
 void AnsiWriter::MoveTo(std::string& out, int row, int column) {
     if (positionKnown_ && row == row_ && column == column_) return;
-    char sequence[32];
-    snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row + 1, column + 1);
-    out += sequence;
+    auto digits = [](int n) { return n >= 10 ? 2 : 1; };  // rows and columns stay below 100
+    auto steps = [&](int n) { return n == 1 ? 3 : 3 + digits(n); };  // CSI n A, B, C or D
+    int absolute = column == 0 ? (row == 0 ? 3 : 3 + digits(row + 1))
+                               : 4 + digits(row + 1) + digits(column + 1);
+    int down = row - row_, across = column - column_;
+    int vertical = down == 0 ? 0 : down > 0 && down <= 3 ? down : steps(down > 0 ? down : -down);
+    int fromStart = column == 0 ? 1 : 1 + steps(column);  // CR, then CSI n C
+    int horizontal = across == 0 ? 0 : steps(across > 0 ? across : -across);
+    bool carriageReturn = across != 0 && fromStart < horizontal;
+    if (!positionKnown_ || absolute <= vertical + (carriageReturn ? fromStart : horizontal)) {
+        if (column == 0) {
+            out += Sequence(row + 1, 'H');
+        } else {
+            out += "\x1b[";
+            AppendNumber(out, unsigned(row + 1));
+            out += ';';
+            AppendNumber(out, unsigned(column + 1));
+            out += 'H';
+        }
+    } else {
+        if (down > 0 && down <= 3) out.append(size_t(down), '\n');
+        if (down > 3) out += Sequence(down, 'B');
+        if (down < 0) out += Sequence(-down, 'A');
+        if (carriageReturn) {
+            out += '\r';
+            if (column != 0) out += Sequence(column, 'C');
+        } else if (across != 0) {
+            out += across > 0 ? Sequence(across, 'C') : Sequence(-across, 'D');
+        }
+    }
     positionKnown_ = true;
     row_ = row;
     column_ = column;
 }
 
 void AnsiWriter::AppendColour(std::string& out, bool foreground, uint32_t pen) {
-    char part[48];
     switch (mode_) {
     case ColourMode::kDirect:
-        snprintf(part, sizeof part, "%d;2;%u;%u;%u", foreground ? 38 : 48, pen >> 16,
-                 pen >> 8 & 0xFF, pen & 0xFF);
+        out += foreground ? "38;2;" : "48;2;";
+        AppendNumber(out, pen >> 16);
+        out += ';';
+        AppendNumber(out, pen >> 8 & 0xFF);
+        out += ';';
+        AppendNumber(out, pen & 0xFF);
         break;
     case ColourMode::kCube256:
-        snprintf(part, sizeof part, "%d;5;%u", foreground ? 38 : 48, pen);
+        out += foreground ? "38;5;" : "48;5;";
+        AppendNumber(out, pen);
         break;
     case ColourMode::kStandard16:
     case ColourMode::kTerminalPalette:
         int index = AnsiIndex(int(pen));
-        snprintf(part, sizeof part, "%d",
-                 (foreground ? 30 : 40) + (index < 8 ? index : 60 + index - 8));
+        AppendNumber(out, unsigned((foreground ? 30 : 40) + (index < 8 ? index : 60 + index - 8)));
         break;
     }
-    out += part;
 }
 
-void AnsiWriter::SetColours(std::string& out, int foreground, int background) {
-    uint32_t fore = Pen(foreground), back = Pen(background);
-    bool newForeground = !pensKnown_ || fore != foreground_;
-    bool newBackground = !pensKnown_ || back != background_;
+void AnsiWriter::SetColours(std::string& out, const CellLook& cell) {
+    uint32_t fore = Pen(cell.foreground), back = Pen(cell.background);
+    bool newForeground = ShowsForeground(cell) && (!foregroundKnown_ || fore != foreground_);
+    bool newBackground = ShowsBackground(cell) && (!backgroundKnown_ || back != background_);
     if (!newForeground && !newBackground) return;
     out += "\x1b[";
     if (newForeground) AppendColour(out, true, fore);
     if (newForeground && newBackground) out += ';';
     if (newBackground) AppendColour(out, false, back);
     out += 'm';
-    pensKnown_ = true;
-    foreground_ = fore;
-    background_ = back;
+    if (newForeground) {
+        foregroundKnown_ = true;
+        foreground_ = fore;
+    }
+    if (newBackground) {
+        backgroundKnown_ = true;
+        background_ = back;
+    }
 }
 
 void AnsiWriter::SetPaletteEntry(std::string& out, int colour, Rgb8 c) {
@@ -132,16 +190,32 @@ void AnsiWriter::SetPaletteEntry(std::string& out, int colour, Rgb8 c) {
     out += sequence;
 }
 
-std::string AnsiWriter::Frame(const CellLook cells[kCells], const TextColours& colours,
-                              const CursorLook& cursor) {
+void AnsiWriter::Draw(std::string& out, int cell, const CellLook& look) {
+    MoveTo(out, cell / kColumns, cell % kColumns);
+    SetColours(out, look);
+    char utf8[4];
+    out.append(utf8, AppendUtf8(utf8, look.character));
+    for (int c = 0; c < kTextColours; ++c) {
+        if (ColoursShown(shown_[cell]) & 1u << c) showing_[c].Remove(cell);
+        if (ColoursShown(look) & 1u << c) showing_[c].Add(cell);
+    }
+    shown_[cell] = look;
+    // After the last column the terminal waits to wrap: its position is best not guessed.
+    if (++column_ == kColumns) positionKnown_ = false;
+}
+
+std::string AnsiWriter::Frame(const CellLook cells[kCells], const CellSet& changed,
+                              const TextColours& colours, const CursorLook& cursor) {
     std::string out;
     if (!valid_) {
         positionKnown_ = false;
-        pensKnown_ = false;
+        foregroundKnown_ = backgroundKnown_ = false;
+        for (CellSet& cells : showing_) cells = CellSet();
     }
     colours_ = colours;
     // The text colours the terminal must be told anew: in the palette mode as palette entries,
-    // in the others by drawing again the cells that show them.
+    // in the others by drawing again the cells that show them. The pens hold colour values (or
+    // in the palette mode palette entries), which stay right as they are.
     unsigned changedColours = 0;
     int paletteChanges = 0;
     for (int c = 0; c < kTextColours; ++c) {
@@ -156,23 +230,36 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const TextColours& c
     }
     if (paletteChanges > 0 && refreshAfterPaletteChange_) out += "\x1b[7t";
     if (mode_ == ColourMode::kTerminalPalette) changedColours = 0;
-    // The pens the terminal draws with hold the old values of the changed colours.
-    if (changedColours) pensKnown_ = false;
 
-    bool drew = false;
-    for (int i = 0; i < kCells; ++i) {
-        const CellLook& cell = cells[i];
-        unsigned uses = 1u << cell.foreground | 1u << cell.background;
-        if (valid_ && cell == shown_[i] && !(changedColours & uses)) continue;
-        MoveTo(out, i / kColumns, i % kColumns);
-        SetColours(out, cell.foreground, cell.background);
-        char utf8[4];
-        out.append(utf8, AppendUtf8(utf8, cell.character));
-        shown_[i] = cell;
-        // After the last column the terminal waits to wrap: its position is best not guessed.
-        if (++column_ == kColumns) positionKnown_ = false;
-        drew = true;
+    CellSet candidates = valid_ ? changed : CellSet::All();
+    for (int c = 0; c < kTextColours; ++c) {
+        if (changedColours & 1u << c) candidates |= showing_[c];
     }
+    // The cells to draw, by the pens they need, background first: a colour change costs more
+    // than a move. A cell that shows one colour goes where that pen is set already.
+    struct ToDraw {
+        int64_t background, foreground;  // -1: any
+        int cell;
+        bool operator<(const ToDraw& o) const {
+            if (background != o.background) return background < o.background;
+            if (foreground != o.foreground) return foreground < o.foreground;
+            return cell < o.cell;
+        }
+    };
+    std::vector<ToDraw> drawing;
+    candidates.ForEach([&](int i) {
+        const CellLook& cell = cells[i];
+        if (valid_ && LookAlike(cell, shown_[i]) && !(changedColours & ColoursShown(shown_[i])))
+            return;
+        drawing.push_back({ShowsBackground(cell) ? int64_t(Pen(cell.background)) : -1,
+                           ShowsForeground(cell) ? int64_t(Pen(cell.foreground)) : -1, i});
+    });
+    std::sort(drawing.begin(), drawing.end());
+    for (const ToDraw& cell : drawing) Draw(out, cell.cell, cells[cell.cell]);
+    bool drew = !drawing.empty();
+    bool rows = false;  // cells drawn on more than one row
+    for (const ToDraw& cell : drawing)
+        rows = rows || cell.cell / kColumns != drawing[0].cell / kColumns;
     bool wasValid = valid_;
     valid_ = true;
     if (cursor.shown) {
@@ -189,7 +276,7 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const TextColours& c
         out += "\x1b[?25l";
     }
     cursor_ = cursor;
-    if (synchronized_ && (drew || paletteChanges > 1))
+    if (synchronized_ && (rows || paletteChanges > 1))
         return std::string(kBeginFrame) + out + kEndFrame;
     return out;
 }

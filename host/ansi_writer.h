@@ -1,6 +1,6 @@
 // The escape sequences that bring a terminal from the frame it shows to the next: only the
-// cells whose look changed, colours only where they change, in one synchronized update where the
-// terminal has one.
+// cells whose look changed, blanks by their background alone, colours only where they change,
+// the cursor moved the shortest way, in one synchronized update where the terminal has one.
 #pragma once
 
 #include <stdint.h>
@@ -50,12 +50,14 @@ class AnsiWriter {
           synchronized_(synchronized),
           refreshAfterPaletteChange_(refreshAfterPaletteChange) {}
 
-    // The bytes for this frame, empty when the terminal already shows it. The first frame,
-    // and the first after Invalidate, draws every cell and, in the palette mode, sets all 16
-    // palette entries. A frame that draws cells or sets more than one palette entry is
-    // synchronized.
-    std::string Frame(const CellLook cells[kCells], const TextColours& colours,
-                      const CursorLook& cursor);
+    // The bytes for this frame, empty when the terminal already shows it. Of the cells, only
+    // those in changed (since the last frame) and those that show a text colour whose value
+    // changed are looked at. The first frame, and the first after Invalidate, draws every cell
+    // and, in the palette mode, sets all 16 palette entries. A frame that draws cells on more
+    // than one row or sets more than one palette entry is synchronized; a row's few cells go
+    // out in one write, which the terminal draws at once anyway.
+    std::string Frame(const CellLook cells[kCells], const CellSet& changed,
+                      const TextColours& colours, const CursorLook& cursor);
     // The terminal no longer shows what was drawn (cleared, resized, written over, its palette
     // reset).
     void Invalidate() { valid_ = false; }
@@ -68,15 +70,18 @@ class AnsiWriter {
     uint32_t Pen(int colour) const;
     uint32_t SentValue(Rgb8 colour) const;
     void MoveTo(std::string& out, int row, int column);
-    void SetColours(std::string& out, int foreground, int background);
+    // The colours that the cell shows: a blank's foreground is left as it is.
+    void SetColours(std::string& out, const CellLook& cell);
     void AppendColour(std::string& out, bool foreground, uint32_t pen);
     void SetPaletteEntry(std::string& out, int colour, Rgb8 value);
+    void Draw(std::string& out, int cell, const CellLook& look);
 
     ColourMode mode_;
     bool synchronized_;
     bool refreshAfterPaletteChange_;
     bool valid_ = false;
     CellLook shown_[kCells] = {};
+    CellSet showing_[kTextColours];             // the cells that show each text colour
     uint32_t shownColours_[kTextColours] = {};  // SentValue of each text colour
     TextColours colours_ = {};                  // this frame's
     CursorLook cursor_ = {};
@@ -84,7 +89,7 @@ class AnsiWriter {
     // Where the terminal's cursor is and which pens it draws with; unknown after Invalidate.
     bool positionKnown_ = false;
     int row_ = 0, column_ = 0;
-    bool pensKnown_ = false;
+    bool foregroundKnown_ = false, backgroundKnown_ = false;
     uint32_t foreground_ = 0, background_ = 0;
 };
 

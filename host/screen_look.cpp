@@ -59,23 +59,70 @@ unsigned TakeFrameInputs(const emulated::VgaAdapter& vga, uint64_t frame, FrameI
     return changed;
 }
 
+namespace {
+
+CellLook Resolve(const GlyphMap& glyphs, uint8_t code, uint8_t attribute, bool blinkOn) {
+    CellLook cell;
+    cell.background = (attribute >> 4) & 0x07;
+    if ((attribute & 0x80) && !blinkOn) {
+        cell.character = U' ';
+        cell.foreground = cell.background;
+    } else {
+        cell.character = glyphs.Character(code);
+        cell.foreground = attribute & 0x0F;
+    }
+    return cell;
+}
+
+}  // namespace
+
+CellSet CellSet::All() {
+    CellSet all;
+    for (int cell = 0; cell < kCells; ++cell) all.Add(cell);
+    return all;
+}
+
+bool CellSet::Empty() const {
+    for (uint64_t word : words_) {
+        if (word != 0) return false;
+    }
+    return true;
+}
+
 void ResolveScreen(const emulated::VgaAdapter& vga, const GlyphMap& glyphs, uint64_t frame,
                    CellLook cells[kCells]) {
     const bool blinkOn = TextBlinkOn(frame);
     const uint8_t* text = vga.TextMemory();
+    for (int i = 0; i < kCells; ++i)
+        cells[i] = Resolve(glyphs, text[2 * i], text[2 * i + 1], blinkOn);
+}
+
+CellSet ScreenLook::Update(const emulated::VgaAdapter& vga, const GlyphMap& glyphs,
+                           bool fontChanged, uint64_t frame) {
+    const bool blinkOn = TextBlinkOn(frame);
+    const bool all = !valid_ || fontChanged;
+    const bool blinkTurned = blinkOn != blinkOn_;
+    const uint8_t* text = vga.TextMemory();
+    CellSet resolved;
     for (int i = 0; i < kCells; ++i) {
-        uint8_t code = text[2 * i];
-        uint8_t attribute = text[2 * i + 1];
-        CellLook& cell = cells[i];
-        cell.background = (attribute >> 4) & 0x07;
-        if ((attribute & 0x80) && !blinkOn) {
-            cell.character = U' ';
-            cell.foreground = cell.background;
-        } else {
-            cell.character = glyphs.Character(code);
-            cell.foreground = attribute & 0x0F;
+        // Four cells at a time where they are as they were: most of the screen, most frames.
+        if (!all && !blinkTurned && i % 4 == 0 && memcmp(text + 2 * i, text_ + 2 * i, 8) == 0) {
+            i += 3;
+            continue;
         }
+        uint8_t code = text[2 * i], attribute = text[2 * i + 1];
+        if (!all && code == text_[2 * i] && attribute == text_[2 * i + 1] &&
+            !(blinkTurned && (attribute & 0x80))) {
+            continue;
+        }
+        text_[2 * i] = code;
+        text_[2 * i + 1] = attribute;
+        cells_[i] = Resolve(glyphs, code, attribute, blinkOn);
+        resolved.Add(i);
     }
+    valid_ = true;
+    blinkOn_ = blinkOn;
+    return resolved;
 }
 
 }  // namespace host

@@ -75,8 +75,66 @@ enum FrameChange : unsigned {
 // held (0 for none).
 unsigned TakeFrameInputs(const emulated::VgaAdapter& vga, uint64_t frame, FrameInputs* inputs);
 
+// What of its two colours a cell shows: a blank its background alone (a space, which is what
+// every glyph without a lit dot shows as, codes 00h, 20h and FFh of the ROM font among them),
+// a full block its foreground alone, any other character both.
+inline bool ShowsForeground(const CellLook& cell) { return cell.character != U' '; }
+inline bool ShowsBackground(const CellLook& cell) { return cell.character != U'█'; }
+// The text colours that a cell shows, one bit each.
+inline unsigned ColoursShown(const CellLook& cell) {
+    return (ShowsBackground(cell) ? 1u << cell.background : 0u) |
+           (ShowsForeground(cell) ? 1u << cell.foreground : 0u);
+}
+// Whether two cells look alike: the same character in the colours it shows.
+inline bool LookAlike(const CellLook& a, const CellLook& b) {
+    return a.character == b.character && (!ShowsForeground(a) || a.foreground == b.foreground) &&
+           (!ShowsBackground(a) || a.background == b.background);
+}
+
+// A set of the screen's cells.
+class CellSet {
+  public:
+    static CellSet All();
+    void Add(int cell) { words_[cell / 64] |= uint64_t(1) << (cell % 64); }
+    void Remove(int cell) { words_[cell / 64] &= ~(uint64_t(1) << (cell % 64)); }
+    CellSet& operator|=(const CellSet& other) {
+        for (int w = 0; w < kWords; ++w) words_[w] |= other.words_[w];
+        return *this;
+    }
+    bool Empty() const;
+    // Calls visit with each cell of the set, in the order of the screen.
+    template <typename Visit>
+    void ForEach(Visit visit) const {
+        for (int w = 0; w < kWords; ++w) {
+            for (uint64_t bits = words_[w]; bits != 0; bits &= bits - 1)
+                visit(w * 64 + __builtin_ctzll(bits));
+        }
+    }
+
+  private:
+    static constexpr int kWords = (kCells + 63) / 64;
+    uint64_t words_[kWords] = {};
+};
+
 // The 80x25 cells of page 0 as they look at the given frame.
 void ResolveScreen(const emulated::VgaAdapter& vga, const GlyphMap& glyphs, uint64_t frame,
                    CellLook cells[kCells]);
+
+// The cells of page 0 kept as they look from frame to frame: an update resolves only the cells
+// whose character or attribute changed, the blinking ones when the blink phase turns, and all of
+// them the first time and after the font changed.
+class ScreenLook {
+  public:
+    // Returns the cells resolved anew.
+    CellSet Update(const emulated::VgaAdapter& vga, const GlyphMap& glyphs, bool fontChanged,
+                   uint64_t frame);
+    const CellLook* cells() const { return cells_; }
+
+  private:
+    bool valid_ = false;
+    bool blinkOn_ = true;
+    uint8_t text_[2 * kCells] = {};  // what the cells were resolved from
+    CellLook cells_[kCells] = {};
+};
 
 }  // namespace host

@@ -10,6 +10,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The cursor shows on the screen when its shape lets it and it stands on a cell.
+bool CursorShows(const emulated::VgaAdapter& vga) {
+    return vga.CursorVisible() && vga.cursorRow < kRows && vga.cursorColumn < kColumns;
+}
+
+// Whether a cell of the page has the blink bit.
+bool AnyBlinking(const uint8_t* text) {
+    for (int i = 0; i < kCells; ++i) {
+        if (text[2 * i + 1] & 0x80) return true;
+    }
+    return false;
+}
+
+// The last frame whose retrace has started by tick.
+uint64_t LatestRetrace(uint64_t tick) {
+    using emulated::VgaAdapter;
+    return tick < VgaAdapter::kRetraceStart
+               ? 0
+               : (tick - VgaAdapter::kRetraceStart) / emulated::kTicksPerFrame;
+}
+
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc,
@@ -42,7 +63,7 @@ void TerminalFrontEnd::CheckSize() {
 void TerminalFrontEnd::Start(const std::string& typed) {
     CheckSize();
     Type(typed);
-    Present(pc_.Frame());
+    Draw(pc_.Frame());
 }
 
 void TerminalFrontEnd::HandleSignals() {
@@ -84,6 +105,8 @@ void TerminalFrontEnd::Type(const std::string& bytes) {
     keys_.clear();
 }
 
+// Input is looked at without waiting for the real time to reach the emulated time: a key typed
+// by then is taken at the next look, at most kMaxAhead later.
 bool TerminalFrontEnd::InputWaiting() {
     HandleSignals();
     if (tooSmall_) return false;
@@ -96,37 +119,8 @@ void TerminalFrontEnd::TakeInput() {
     Type(terminal_.Read());
 }
 
-void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
-    for (;;) {
-        HandleSignals();
-        RingBells();
-        Clock::time_point now = Clock::now();
-        Clock::time_point retrace =
-            clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(presented_ + 1));
-        if (now >= retrace) {
-            uint64_t frame = presented_ + 1;
-            while (clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame + 1)) <= now) {
-                ++frame;
-            }
-            Present(frame);
-            continue;
-        }
-        if (now >= deadline) return;
-        Clock::time_point until = deadline < retrace ? deadline : retrace;
-        auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
-        struct timespec timeout = {time_t(wait / 1000000000), long(wait % 1000000000)};
-        // Signals end the sleep early (EINTR) and are taken at the top.
-        ppoll(nullptr, 0, &timeout, nullptr);
-    }
-}
-
-void TerminalFrontEnd::Present(uint64_t frame) {
-    HandleSignals();
-    RingBells();
-    presented_ = frame;
+TerminalFrontEnd::Inputs TerminalFrontEnd::InputsOf(uint64_t frame) const {
     const emulated::VgaAdapter& vga = pc_.vga();
-    terminal_.SetPromptRow(tooSmall_ ? 0 : vga.cursorRow);
-    if (tooSmall_) return;
     Inputs inputs;
     memset(&inputs, 0, sizeof inputs);
     memcpy(inputs.text, vga.TextMemory(), sizeof inputs.text);
@@ -134,26 +128,100 @@ void TerminalFrontEnd::Present(uint64_t frame) {
     const uint8_t cursorRegisters[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart,
                                         vga.cursorEnd};
     memcpy(inputs.cursor, cursorRegisters, sizeof inputs.cursor);
-    inputs.textBlinkOn = TextBlinkOn(frame);
-    inputs.cursorBlinkOn = CursorBlinkOn(frame);
+    inputs.textBlinkOn = blinking_ && TextBlinkOn(frame);
+    inputs.cursorBlinkOn = CursorShows(vga) && CursorBlinkOn(frame);
+    return inputs;
+}
+
+bool TerminalFrontEnd::ShownAsDrawn(uint64_t frame) const {
+    const emulated::VgaAdapter& vga = pc_.vga();
+    if (memcmp(vga.TextMemory(), inputs_.text, sizeof inputs_.text) != 0) return false;
+    TextColours colours = TextColoursOf(vga);
+    const uint8_t cursorRegisters[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart,
+                                        vga.cursorEnd};
+    // The text is as drawn, and so are its blinking cells.
+    return memcmp(&colours, &inputs_.colours, sizeof colours) == 0 &&
+           memcmp(cursorRegisters, inputs_.cursor, sizeof cursorRegisters) == 0 &&
+           inputs_.textBlinkOn == (blinking_ && TextBlinkOn(frame)) &&
+           inputs_.cursorBlinkOn == (CursorShows(vga) && CursorBlinkOn(frame));
+}
+
+uint64_t TerminalFrontEnd::NextBlink(uint64_t frame) const {
+    if (CursorShows(pc_.vga())) return (frame / 8 + 1) * 8;
+    if (AnyBlinking(pc_.vga().TextMemory())) return (frame / 16 + 1) * 16;
+    return 0;
+}
+
+void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
+    const uint64_t from = LatestRetrace(pc_.Now());
+    for (uint64_t blink = NextBlink(from);;) {
+        HandleSignals();
+        if (!drawn_) Draw(from);  // after a resize or a continue
+        Clock::time_point now = Clock::now();
+        if (now >= until) return;
+        Clock::time_point wake = until;
+        if (blink != 0) {
+            Clock::time_point at =
+                clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(blink));
+            if (at <= now) {
+                Draw(blink);
+                blink = NextBlink(blink);
+                continue;
+            }
+            if (at < wake) wake = at;
+        }
+        auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count();
+        struct timespec timeout = {time_t(wait / 1000000000), long(wait % 1000000000)};
+        // Signals end the sleep early (EINTR) and are taken at the top.
+        ppoll(nullptr, 0, &timeout, nullptr);
+    }
+}
+
+void TerminalFrontEnd::CatchUp() {
+    SleepUntil(clock_.RealTime(pc_.Now()));
+    Draw(LatestRetrace(pc_.Now()));
+}
+
+void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
+    HandleSignals();
+    if (!drawn_) Draw(LatestRetrace(pc_.Now()));
+    if (deadline - Clock::now() > kMaxAhead) SleepUntil(deadline);
+}
+
+void TerminalFrontEnd::Present(uint64_t frame) {
+    HandleSignals();
+    // A frame that shows nothing new is not waited for.
+    if (drawn_ && !tooSmall_ && pc_.bios().beeps == bells_ && !glyphs_.Differs(pc_.vga().Font()) &&
+        ShownAsDrawn(frame)) {
+        return;
+    }
+    SleepUntil(clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame)));
+    Draw(frame);
+}
+
+void TerminalFrontEnd::Draw(uint64_t frame) {
+    RingBells();
+    const emulated::VgaAdapter& vga = pc_.vga();
+    terminal_.SetPromptRow(tooSmall_ ? 0 : vga.cursorRow);
+    if (tooSmall_) return;
     bool fontChanged = glyphs_.Update(vga.Font());
-    if (drawn_ && !fontChanged && memcmp(&inputs, &inputs_, sizeof inputs) == 0) return;
-    inputs_ = inputs;
+    if (drawn_ && !fontChanged && ShownAsDrawn(frame)) return;
+    blinking_ = AnyBlinking(vga.TextMemory());
+    inputs_ = InputsOf(frame);
     drawn_ = true;
-    ResolveScreen(vga, glyphs_, frame, cells_);
+    CellSet changed = look_.Update(vga, glyphs_, fontChanged, frame);
     CursorLook cursor;
-    cursor.shown = vga.CursorVisible() && CursorBlinkOn(frame) && vga.cursorRow < kRows &&
-                   vga.cursorColumn < kColumns;
+    cursor.shown = CursorShows(vga) && CursorBlinkOn(frame);
     cursor.row = vga.cursorRow;
     cursor.column = vga.cursorColumn;
     cursor.block = (vga.cursorEnd & 0x1F) - (vga.cursorStart & 0x1F) >= 7;
-    std::string bytes = writer_.Frame(cells_, inputs.colours, cursor);
+    std::string bytes = writer_.Frame(look_.cells(), changed, inputs_.colours, cursor);
     if (writer_.CursorShapeSet()) terminal_.NoteCursorShapeSet();
     if (!bytes.empty()) terminal_.Write(bytes);
 }
 
 void TerminalFrontEnd::Finish() {
-    Present(pc_.Frame());
+    CatchUp();
     terminal_.Restore(tooSmall_ ? 0 : pc_.vga().cursorRow);
 }
 

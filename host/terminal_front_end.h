@@ -1,6 +1,11 @@
-// The emulated PC shown in a terminal: frames drawn at the retraces, the bells rung, and the
-// terminal's input read only when the program reads a key, so that input a program only asks
-// about (BIOS function 01h) stays in the terminal for whatever runs next.
+// The emulated PC shown in a terminal: frames drawn at the retraces that show something new, the
+// bells rung, and the terminal's input read only when the program reads a key, so that input a
+// program only asks about (BIOS function 01h) stays in the terminal for whatever runs next.
+//
+// The emulated time runs ahead of the real time, by up to kMaxAhead: the real time catches up
+// where something is to be seen at its time (a frame that shows a change, the end), so that a
+// program's busy-waits on the retrace wake the process only when the screen changes, as a pulse
+// step or a blink does.
 #pragma once
 
 #include <stdint.h>
@@ -30,10 +35,10 @@ class TerminalFrontEnd : public emulated::KeySource {
     // Clears the terminal and draws the screen as it is; typed: what came in before, which the
     // keyboard gets.
     void Start(const std::string& typed);
-    // The real clock's waiter: sleeps until the deadline, and draws the frames whose retraces
-    // start meanwhile (a long delay still shows blinking and resizes).
+    // The real clock's waiter: lets the emulated time run ahead, or sleeps until the deadline
+    // once it is more than kMaxAhead away.
     void WaitUntil(std::chrono::steady_clock::time_point deadline);
-    // The frame listener: draws what changed since the last frame.
+    // The frame listener: draws what the frame shows anew, at the real time of its retrace.
     void Present(uint64_t frame);
     // Draws the last frame and gives the terminal back, the prompt below the program's cursor.
     void Finish();
@@ -43,15 +48,32 @@ class TerminalFrontEnd : public emulated::KeySource {
     bool InputWaiting() override;
     void TakeInput() override;
 
+    static constexpr std::chrono::milliseconds kMaxAhead{100};
+
   private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
     // What a frame is drawn from, but the font: when none of it changed, neither did the frame.
+    // The blink phases count only where something blinks: the cursor, when it shows, and the
+    // cells with the blink bit.
     struct Inputs {
         uint8_t text[2 * kCells];
         TextColours colours;
         uint8_t cursor[4];  // row, column, start and end line
         bool textBlinkOn, cursorBlinkOn;
     };
+    Inputs InputsOf(uint64_t frame) const;
+    // Whether the frame shows what was drawn last: its inputs as they were (the font apart).
+    bool ShownAsDrawn(uint64_t frame) const;
+    // The next frame after this one whose blink phase changes what shows; 0 for none.
+    uint64_t NextBlink(uint64_t frame) const;
 
+    // Sleeps until then, drawing the blinks and a redraw after a resize on the way.
+    void SleepUntil(TimePoint until);
+    // The real time catches up with the emulated time, and the screen shows what it holds.
+    void CatchUp();
+    // Draws the frame if it differs from the last one drawn.
+    void Draw(uint64_t frame);
     void HandleSignals();
     void CheckSize();
     void RingBells();
@@ -64,10 +86,10 @@ class TerminalFrontEnd : public emulated::KeySource {
     GlyphMap glyphs_;
     KeyDecoder decoder_;
     std::vector<KeyEvent> keys_;
-    CellLook cells_[kCells];
+    ScreenLook look_;
     Inputs inputs_ = {};
+    bool blinking_ = false;  // whether a cell of inputs_.text blinks
     bool drawn_ = false;
-    uint64_t presented_ = 0;  // the last frame presented
     bool tooSmall_ = false;
     unsigned bells_ = 0;  // the BIOS's bells rung so far
     std::chrono::steady_clock::time_point lastInput_;

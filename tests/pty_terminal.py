@@ -313,6 +313,14 @@ class Terminal:
             self.row = min(max(int(parts[0] or 1), 1), self.rows) - 1
             self.column = min(max(int(parts[1] or 1), 1), self.columns) - 1
             self.wrap = False
+        elif final in "ABCD":
+            n = max(int(params or 1), 1)
+            if final in "AB":
+                self.row = min(max(self.row + (n if final == "B" else -n), 0), self.rows - 1)
+            else:
+                self.column = min(max(self.column + (n if final == "C" else -n), 0),
+                                  self.columns - 1)
+            self.wrap = False
         elif final == "J" and params == "2":
             self.screen = [[" "] * self.columns for _ in range(self.rows)]
             self.pens = [[""] * self.columns for _ in range(self.rows)]

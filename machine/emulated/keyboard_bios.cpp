@@ -73,10 +73,11 @@ bool KeyboardBios::KeyAvailable() {
     }
     pc_.NoteWait(Waiting::kKeyPoll);
     // A third empty poll at the same time is a busy-wait on the keyboard: move to the next
-    // frame, where the next key can come.
-    if (keyPoll_.Repeated(pc_.Now())) WaitForNextFrame();
+    // frame, where the next key can come, and look again there.
+    bool busyWait = keyPoll_.Repeated(pc_.Now());
+    if (busyWait) WaitForNextFrame();
     keyPoll_.Note(pc_.Now());
-    return TranslatedKeyWaiting() || (source_ && source_->InputWaiting());
+    return busyWait && (TranslatedKeyWaiting() || (source_ && source_->InputWaiting()));
 }
 
 uint16_t KeyboardBios::ReadKey() {

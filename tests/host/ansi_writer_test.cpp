@@ -145,11 +145,19 @@ struct ModelTerminal {
                 std::string params = bytes.substr(i + 2, end - i - 2);
                 char final = bytes[end];
                 i = end + 1;
+                int n = params.empty() ? 1 : atoi(params.c_str());
                 if (final == 'H') {
-                    int r = atoi(params.c_str());
-                    int c = atoi(params.c_str() + params.find(';') + 1);
-                    row = r - 1;
-                    column = c - 1;
+                    size_t semicolon = params.find(';');
+                    row = n - 1;
+                    column = semicolon == std::string::npos
+                                 ? 0
+                                 : atoi(params.c_str() + semicolon + 1) - 1;
+                    pendingWrap = false;
+                } else if (final >= 'A' && final <= 'D') {
+                    row += final == 'B' ? n : final == 'A' ? -n : 0;
+                    column += final == 'C' ? n : final == 'D' ? -n : 0;
+                    ASSERT_TRUE(row >= 0 && row < 25 && column >= 0 && column < kColumns)
+                        << "a move off the screen";
                     pendingWrap = false;
                 } else if (final == 'm') {
                     Sgr(params);
@@ -164,6 +172,16 @@ struct ModelTerminal {
                 } else {
                     ++unknown;
                 }
+                continue;
+            }
+            // Line feed and carriage return move the cursor alone (the output is raw); no other
+            // control byte may reach the terminal.
+            if (b == '\n' || b == '\r') {
+                if (b == '\n') ++row;
+                if (b == '\r') column = 0;
+                pendingWrap = false;
+                ASSERT_LT(row, 25) << "a line feed off the screen";
+                ++i;
                 continue;
             }
             ASSERT_GE(b, 0x20) << "a control byte reached the terminal";
@@ -196,7 +214,8 @@ TextColours StandardColours() {
 }
 
 // Random frames, with cells and text colours changing between them: after each, every cell shows
-// its character in its colours as the mode can show them.
+// its character in its colours as the mode can show them; a blank its background, a full block
+// its foreground.
 TEST(AnsiWriter, KeepsTheTerminalEqualToTheFrames) {
     for (ColourMode mode : kModes) {
         for (bool synchronized : {false, true}) {
@@ -208,10 +227,13 @@ TEST(AnsiWriter, KeepsTheTerminalEqualToTheFrames) {
             TextColours colours = StandardColours();
             for (int frame = 0; frame < 60; ++frame) {
                 int changes = frame == 0 ? 0 : int(random() % 40);
+                host::CellSet changed;
                 for (int k = 0; k < changes; ++k) {
-                    const char32_t characters[] = {U'A', U'╔', U'░', U'☺', U'é', U' '};
-                    cells[random() % kCells] = CellLook{
-                        characters[random() % 6], uint8_t(random() % 16), uint8_t(random() % 8)};
+                    const char32_t characters[] = {U'A', U'╔', U'░', U'☺', U'é', U' ', U'█'};
+                    int i = int(random() % kCells);
+                    cells[i] = CellLook{characters[random() % 7], uint8_t(random() % 16),
+                                        uint8_t(random() % 8)};
+                    changed.Add(i);
                 }
                 // A fade step now and then: several colours at once, or one.
                 int recoloured = random() % 3 == 0 ? int(random() % 16) : 0;
@@ -220,7 +242,7 @@ TEST(AnsiWriter, KeepsTheTerminalEqualToTheFrames) {
                         Rgb8{uint8_t(random()), uint8_t(random()), uint8_t(random())};
                 }
                 CursorLook cursor = Cursor(random() % 2, int(random() % 25), int(random() % 80));
-                std::string bytes = writer.Frame(cells, colours, cursor);
+                std::string bytes = writer.Frame(cells, changed, colours, cursor);
                 terminal.Apply(bytes);
                 ASSERT_EQ(terminal.syncDepth, 0);
                 if (!synchronized) {
@@ -229,12 +251,16 @@ TEST(AnsiWriter, KeepsTheTerminalEqualToTheFrames) {
                 for (int i = 0; i < kCells; ++i) {
                     const ModelTerminal::Cell& shown = terminal.cells[i];
                     ASSERT_EQ(shown.character, cells[i].character) << i;
-                    ASSERT_EQ(terminal.Shown(shown.fg),
-                              AsShown(mode, colours.colour[cells[i].foreground]))
-                        << "frame " << frame << " cell " << i;
-                    ASSERT_EQ(terminal.Shown(shown.bg),
-                              AsShown(mode, colours.colour[cells[i].background]))
-                        << "frame " << frame << " cell " << i;
+                    if (cells[i].character != U' ') {
+                        ASSERT_EQ(terminal.Shown(shown.fg),
+                                  AsShown(mode, colours.colour[cells[i].foreground]))
+                            << "frame " << frame << " cell " << i;
+                    }
+                    if (cells[i].character != U'█') {
+                        ASSERT_EQ(terminal.Shown(shown.bg),
+                                  AsShown(mode, colours.colour[cells[i].background]))
+                            << "frame " << frame << " cell " << i;
+                    }
                 }
                 EXPECT_EQ(terminal.cursorVisible, cursor.shown);
                 if (cursor.shown) {
@@ -253,34 +279,122 @@ TEST(AnsiWriter, SendsOnlyWhatChanged) {
     for (CellLook& cell : cells) cell = CellLook{U'x', 7, 0};
     TextColours colours = StandardColours();
     CursorLook cursor = Cursor(true, 10, 0);
-    EXPECT_GT(writer.Frame(cells, colours, cursor).size(), size_t(kCells));
-    EXPECT_EQ(writer.Frame(cells, colours, cursor), "");
+    const host::CellSet none;
+    EXPECT_GT(writer.Frame(cells, host::CellSet::All(), colours, cursor).size(), size_t(kCells));
+    EXPECT_EQ(writer.Frame(cells, host::CellSet::All(), colours, cursor), "");
 
     // Fourteen cells in two runs take a new colour: two moves, one colour change, the
     // characters, and the cursor put back.
-    for (int i = 0; i < 7; ++i) cells[80 * 3 + i].foreground = 4;
-    for (int i = 0; i < 7; ++i) cells[80 * 9 + 40 + i].foreground = 4;
-    EXPECT_EQ(writer.Frame(cells, colours, cursor),
+    host::CellSet changed;
+    for (int i = 0; i < 7; ++i) {
+        cells[80 * 3 + i].foreground = 4;
+        changed.Add(80 * 3 + i);
+        cells[80 * 9 + 40 + i].foreground = 4;
+        changed.Add(80 * 9 + 40 + i);
+    }
+    EXPECT_EQ(writer.Frame(cells, changed, colours, cursor),
               "\x1b[?2026h"
-              "\x1b[4;1H\x1b[38;2;170;0;0mxxxxxxx"
+              "\x1b[4H\x1b[38;2;170;0;0mxxxxxxx"
               "\x1b[10;41Hxxxxxxx"
-              "\x1b[11;1H"
+              "\n\r"
               "\x1b[?2026l");
-    // Colour 4 itself changes: the same fourteen cells again.
+    // Colour 4 itself changes: the same fourteen cells again, with the foreground alone.
     colours.colour[4] = Rgb8{255, 162, 0};
-    EXPECT_EQ(writer.Frame(cells, colours, cursor),
+    EXPECT_EQ(writer.Frame(cells, none, colours, cursor),
               "\x1b[?2026h"
-              "\x1b[4;1H\x1b[38;2;255;162;0;48;2;0;0;0mxxxxxxx"
+              "\x1b[4H\x1b[38;2;255;162;0mxxxxxxx"
               "\x1b[10;41Hxxxxxxx"
-              "\x1b[11;1H"
+              "\n\r"
               "\x1b[?2026l");
 
     // The cursor alone: hidden, shown again elsewhere; single sequences need no frame.
-    EXPECT_EQ(writer.Frame(cells, colours, Cursor(false, 10, 0)), "\x1b[?25l");
-    EXPECT_EQ(writer.Frame(cells, colours, Cursor(true, 0, 5)), "\x1b[1;6H\x1b[4 q\x1b[?25h");
+    EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(false, 10, 0)), "\x1b[?25l");
+    EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(true, 0, 5)), "\x1b[1;6H\x1b[4 q\x1b[?25h");
 
     writer.Invalidate();
-    EXPECT_GT(writer.Frame(cells, colours, cursor).size(), size_t(kCells));
+    EXPECT_GT(writer.Frame(cells, none, colours, cursor).size(), size_t(kCells));
+}
+
+// A blank shows only its background, a full block only its foreground: a change of the other
+// colour, of the cell's or of the text colour's value, sends nothing.
+TEST(AnsiWriter, CellsDependOnTheColoursTheyShow) {
+    for (ColourMode mode : {ColourMode::kDirect, ColourMode::kCube256}) {
+        AnsiWriter writer(mode, true);
+        CellLook cells[kCells];
+        for (CellLook& cell : cells) cell = CellLook{U' ', 7, 0};
+        cells[0] = CellLook{U'x', 7, 0};
+        cells[1] = CellLook{U'█', 9, 0};
+        TextColours colours = StandardColours();
+        CursorLook hidden = Cursor(false, 0, 0);
+        std::string first = writer.Frame(cells, host::CellSet::All(), colours, hidden);
+        // The blanks are drawn without a foreground of their own: colour changes for x and the
+        // block alone.
+        EXPECT_EQ(first.find("38;", first.find("38;") + 1), first.rfind("38;"));
+
+        // A fade of colour 7: only the x shows it.
+        colours.colour[7] = Rgb8{100, 100, 100};
+        std::string fade = writer.Frame(cells, host::CellSet(), colours, hidden);
+        EXPECT_NE(fade.find('x'), std::string::npos);
+        EXPECT_LT(fade.size(), 40u) << fade;
+        // Blanks take another foreground: nothing to send.
+        host::CellSet recoloured;
+        for (int i = 2; i < kCells; ++i) {
+            cells[i].foreground = 12;
+            recoloured.Add(i);
+        }
+        EXPECT_EQ(writer.Frame(cells, recoloured, colours, hidden), "");
+        // Their background's colour changes: every blank again, and x, but not the block.
+        colours.colour[0] = Rgb8{0, 0, 40};
+        std::string background = writer.Frame(cells, host::CellSet(), colours, hidden);
+        EXPECT_GE(background.size(), size_t(kCells));
+        EXPECT_NE(background.find('x'), std::string::npos);
+        EXPECT_EQ(background.find("█"), std::string::npos);
+        // The block's own colour changes: the block alone.
+        colours.colour[9] = Rgb8{0, 0, 255};
+        std::string block = writer.Frame(cells, host::CellSet(), colours, hidden);
+        EXPECT_NE(block.find("█"), std::string::npos);
+        EXPECT_LT(block.size(), 40u) << block;
+    }
+}
+
+// From the cell after one drawn to the next cell to draw: the shortest of an absolute position,
+// relative steps and line feeds, carriage returns.
+TEST(AnsiWriter, MovesTheCursorTheShortestWay) {
+    struct Case {
+        int from;  // the cell drawn first: the cursor stands after it
+        int to;
+        const char* motion;
+    };
+    const Case cases[] = {
+        {5 * 80 + 10, 5 * 80 + 11, ""},              // the next cell follows
+        {5 * 80 + 10, 5 * 80 + 20, "\x1b[9C"},       // along the row
+        {5 * 80 + 10, 5 * 80 + 2, "\x1b[9D"},        // back along it
+        {5 * 80 + 10, 5 * 80 + 0, "\r"},             // to its start
+        {5 * 80 + 10, 6 * 80 + 0, "\n\r"},           // the start of the next row
+        {5 * 80 + 10, 6 * 80 + 11, "\n"},            // straight down
+        {5 * 80 + 10, 8 * 80 + 11, "\n\n\n"},        // three rows down
+        {5 * 80 + 10, 1 * 80 + 11, "\x1b[4A"},       // up
+        {5 * 80 + 10, 20 * 80 + 60, "\x1b[21;61H"},  // far off
+        {5 * 80 + 79, 6 * 80 + 0, "\x1b[7H"},        // after the last column: not known
+        {5 * 80 + 10, 0, "\x1b[H"},                  // home
+    };
+    for (const Case& c : cases) {
+        AnsiWriter writer(ColourMode::kDirect, true);
+        CellLook cells[kCells];
+        for (CellLook& cell : cells) cell = CellLook{U'x', 7, 0};
+        TextColours colours = StandardColours();
+        CursorLook hidden = Cursor(false, 0, 0);
+        writer.Frame(cells, host::CellSet::All(), colours, hidden);
+        host::CellSet from, to;
+        from.Add(c.from);
+        to.Add(c.to);
+        cells[c.from].character = U'y';
+        writer.Frame(cells, from, colours, hidden);
+        cells[c.to].character = U'z';
+        // One row's cells need no synchronized update.
+        EXPECT_EQ(writer.Frame(cells, to, colours, hidden), std::string(c.motion) + "z")
+            << c.from << " to " << c.to;
+    }
 }
 
 TEST(AnsiWriter, PaletteModeChangesThePaletteNotTheCells) {
@@ -290,7 +404,7 @@ TEST(AnsiWriter, PaletteModeChangesThePaletteNotTheCells) {
     for (int i = 0; i < 14; ++i) cells[80 * 12 + 33 + i].foreground = 12;
     TextColours colours = StandardColours();
     CursorLook hidden = Cursor(false, 0, 0);
-    std::string first = writer.Frame(cells, colours, hidden);
+    std::string first = writer.Frame(cells, host::CellSet::All(), colours, hidden);
     // All 16 entries, then the cells as palette colours.
     EXPECT_NE(first.find("\x1b]4;0;rgb:00/00/00\x1b\\"), std::string::npos);
     EXPECT_NE(first.find("\x1b]4;15;rgb:ff/ff/ff\x1b\\"), std::string::npos);
@@ -300,10 +414,10 @@ TEST(AnsiWriter, PaletteModeChangesThePaletteNotTheCells) {
 
     // A pulse step: one palette change alone, no frame around it.
     colours.colour[4] = Rgb8{150, 150, 150};
-    EXPECT_EQ(writer.Frame(cells, colours, hidden), "\x1b]4;1;rgb:96/96/96\x1b\\");
+    EXPECT_EQ(writer.Frame(cells, host::CellSet(), colours, hidden), "\x1b]4;1;rgb:96/96/96\x1b\\");
     // A fade step: 16 changes in one synchronized frame, no cell.
     for (int c = 0; c < kTextColours; ++c) colours.colour[c] = Rgb8{uint8_t(c + 1), 0, 0};
-    std::string fade = writer.Frame(cells, colours, hidden);
+    std::string fade = writer.Frame(cells, host::CellSet(), colours, hidden);
     EXPECT_EQ(fade.rfind("\x1b[?2026h\x1b]4;", 0), 0u);
     size_t changes = 0;
     for (size_t at = fade.find("\x1b]4;"); at != std::string::npos;
@@ -315,9 +429,10 @@ TEST(AnsiWriter, PaletteModeChangesThePaletteNotTheCells) {
 
     // A terminal that draws text once is told to refresh its window after a palette change.
     AnsiWriter refreshing(ColourMode::kTerminalPalette, false, true);
-    refreshing.Frame(cells, colours, hidden);
+    refreshing.Frame(cells, host::CellSet::All(), colours, hidden);
     colours.colour[4] = Rgb8{151, 151, 151};
-    EXPECT_EQ(refreshing.Frame(cells, colours, hidden), "\x1b]4;1;rgb:97/97/97\x1b\\\x1b[7t");
+    EXPECT_EQ(refreshing.Frame(cells, host::CellSet(), colours, hidden),
+              "\x1b]4;1;rgb:97/97/97\x1b\\\x1b[7t");
 }
 
 TEST(AnsiWriter, NearestOfThe256Colours) {

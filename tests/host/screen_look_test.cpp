@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include "host/glyph_map.h"
 #include "host/unicode_shapes.h"
 #include "host/utf8.h"
@@ -192,6 +194,32 @@ TEST_F(ScreenLookTest, BlinkingCellsHideForSixteenFramesOfThirtyTwo) {
         EXPECT_EQ(cells[0].foreground == cells[0].background, !shown) << frame;
         EXPECT_EQ(cells[1].character, U'C') << frame;
     }
+}
+
+// Frame after frame, only what can have changed is resolved: the cells written, the blinking
+// ones when the blink phase turns, every cell after the font changed; and the cells then look as
+// a whole resolution says.
+TEST_F(ScreenLookTest, UpdatesResolveOnlyTheCellsThatCanHaveChanged) {
+    Put(0, 'B', 0x8C);
+    Put(1, 'C', 0x0C);
+    host::ScreenLook look;
+    auto count = [](const host::CellSet& set) {
+        int n = 0;
+        set.ForEach([&n](int) { ++n; });
+        return n;
+    };
+    EXPECT_EQ(count(look.Update(vga, glyphs, false, 0)), host::kCells);
+    EXPECT_TRUE(look.Update(vga, glyphs, false, 1).Empty());
+    Put(500, 'D', 0x1E);
+    std::vector<int> resolved;
+    look.Update(vga, glyphs, false, 2).ForEach([&](int cell) { resolved.push_back(cell); });
+    EXPECT_EQ(resolved, std::vector<int>{500});
+    resolved.clear();
+    look.Update(vga, glyphs, false, 16).ForEach([&](int cell) { resolved.push_back(cell); });
+    EXPECT_EQ(resolved, std::vector<int>{0});  // the blink phase turned
+    EXPECT_EQ(count(look.Update(vga, glyphs, true, 17)), host::kCells);
+    host::ResolveScreen(vga, glyphs, 17, cells);
+    for (int i = 0; i < host::kCells; ++i) EXPECT_EQ(look.cells()[i], cells[i]) << i;
 }
 
 }  // namespace
