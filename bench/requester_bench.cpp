@@ -5,6 +5,9 @@
 //
 //   bench_requester      (without DOSBox, its column stays empty)
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,7 +28,10 @@
 #include "bench/pty_program.h"
 #include "bench/terminal_screen.h"
 #include "display/palette.h"
+#include "host/ansi_writer.h"
+#include "host/glyph_map.h"
 #include "host/key_script.h"
+#include "host/screen_look.h"
 #include "host/session.h"
 #include "machine/emulated/pc.h"
 #include "machine/machine.h"
@@ -72,29 +78,35 @@ struct TerminalFigures {
     int steps = 0;        // pulse steps drawn while the intro waits
     int stepsResent = 0;  // of those, steps that only wrote cells as the terminal showed them
     double bytesPerStep = -1;
-    double cellsPerStep = -1;  // cells written a step
     double cpuPerStepMicroseconds = -1;
     double fadeInBytes = -1;        // the intro's fade-in
     double startFadeOutBytes = -1;  // the fade-out of the blank screen that the program found
     int startFadeOutLooks = 0;      // cells that look otherwise after it
 };
 
-// An emulated PC on the real clock in a folder of its own, running one program.
-struct RealPc {
-    std::string directory;
-    std::unique_ptr<emulated::Pc> pc;
-    RealPc() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bench-XXXXXX").string();
-        directory = mkdtemp(pattern.data());
-        pc = std::make_unique<emulated::Pc>(std::make_unique<emulated::RealClock>(), directory);
-    }
-    ~RealPc() {
-        pc.reset();
-        std::filesystem::remove_all(directory);
-    }
-    int Run(void (*entry)()) { return pc->Run(entry); }
+// The front end's work at each pulse step of the intro, the frames presented as the terminal
+// front end presents them but on the virtual clock: the cells resolved anew, the cells drawn.
+struct StepWork {
+    double resolved = -1, drawn = -1;
 };
 
+// A folder of its own in the temporary directory, removed with it: a drive for a program.
+struct Folder {
+    std::string path;
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bench-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+};
+
+// An emulated PC on the real clock in a folder of its own, running one program.
+struct RealPc {
+    Folder drive;
+    std::unique_ptr<emulated::Pc> pc =
+        std::make_unique<emulated::Pc>(std::make_unique<emulated::RealClock>(), drive.path);
+    int Run(void (*entry)()) { return pc->Run(entry); }
+};
 void SessionOnTheVirtualClock(Figures& f) {
     std::vector<double> ms;
     uint64_t frames = 0;
@@ -115,7 +127,9 @@ void SessionOnTheVirtualClock(Figures& f) {
 // after one more, wall time from the spawn to the end, and its CPU time.
 void SessionAsAProcess(Figures& f) {
     std::vector<double> wall, cpu;
-    const char* const argv[] = {REQUESTER_HEADLESS, "--key-script", kSessionKeys, nullptr};
+    Folder drive;
+    const char* const argv[] = {REQUESTER_HEADLESS, "--drive",    drive.path.c_str(),
+                                "--key-script",     kSessionKeys, nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -217,7 +231,7 @@ TerminalFigures InTheTerminal(Colours colours) {
     t.introCpu = (cpu1 - cpu0) / window;
     t.wakeUpsPerSecond = double(wakeUps1 - wakeUps0) / window;
     bench::TerminalScreen screen(80, 25);
-    double introStart = -1, stepBytes = 0, stepCells = 0;
+    double introStart = -1, stepBytes = 0;
     t.fadeInBytes = t.startFadeOutBytes = 0;
     std::vector<bench::Frame> frames = program.Frames();
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -234,17 +248,88 @@ TerminalFigures InTheTerminal(Colours colours) {
         if (frame.seconds >= kWindowStart && frame.seconds < kWindowEnd) {
             ++t.steps;
             stepBytes += double(frame.bytes.size());
-            stepCells += changes.written;
             if (changes.written == changes.unchanged) ++t.stepsResent;
         }
     }
     if (t.steps > 0) {
         t.framesPerSecond = t.steps / window;
         t.bytesPerStep = stepBytes / t.steps;
-        t.cellsPerStep = stepCells / t.steps;
         t.cpuPerStepMicroseconds = (cpu1 - cpu0) / t.steps * 1e6;
     }
     return t;
+}
+
+StepWork WorkPerPulseStep() {
+    host::Session session;
+    session.SetKeys("@1000 Space @1200 Esc");
+    emulated::Pc& pc = session.pc();
+    host::GlyphMap glyphs;
+    host::ScreenLook look;
+    host::AnsiWriter writer(host::ColourMode::kDirect, true);
+    bench::TerminalScreen screen(80, 25);
+    const host::CursorLook hidden = {false, 0, 0, false};
+    int steps = 0, resolved = 0, drawn = 0;
+    pc.SetFrameListener([&](uint64_t frame) {
+        const emulated::VgaAdapter& vga = pc.vga();
+        bool fontChanged = glyphs.Update(vga.Font());
+        host::CellSet changed = look.Update(vga, glyphs, fontChanged, frame);
+        std::string bytes = writer.Frame(look.cells(), changed, host::TextColoursOf(vga), hidden);
+        screen.Feed(bytes);
+        bench::Changes changes = screen.TakeChanges();
+        // The intro waits from frame 129 to its key.
+        if (frame < 200 || frame >= 1000 || bytes.empty()) return;
+        ++steps;
+        changed.ForEach([&](int) { ++resolved; });
+        drawn += changes.written;
+    });
+    session.Run(ProgramEntry);
+    StepWork work;
+    if (steps > 0) {
+        work.resolved = double(resolved) / steps;
+        work.drawn = double(drawn) / steps;
+    }
+    return work;
+}
+
+// What a process costs that does no more than the front end must while the intro waits: it
+// wakes at each pulse step and writes a step's bytes to a pseudo-terminal, whose other end is
+// read. The share of a core it uses from its 1st to its 11th second.
+double WakeAndWriteCpu(size_t bytesPerStep) {
+    int master = -1;
+    struct winsize size = {25, 80, 0, 0};
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const std::string step(bytesPerStep, 'x');
+        const struct timespec pulse = {0, long(3 * 1e9 / kFrameRate)};
+        for (;;) {
+            ppoll(nullptr, 0, &pulse, nullptr);
+            if (write(STDOUT_FILENO, step.data(), step.size()) < 0) _exit(1);
+        }
+    }
+    auto cpu = [pid] {
+        std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+        long long ns = 0;
+        schedstat >> ns;
+        return double(ns) / 1e9;
+    };
+    auto readFor = [master](double seconds) {
+        Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(seconds));
+        char buffer[4096];
+        while (Clock::now() < end) {
+            struct pollfd p = {master, POLLIN, 0};
+            if (poll(&p, 1, 10) > 0 && read(master, buffer, sizeof buffer) <= 0) return;
+        }
+    };
+    readFor(1);
+    double cpu0 = cpu();
+    readFor(10);
+    double share = (cpu() - cpu0) / 10;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(master);
+    return share;
 }
 
 // CPU seconds so far of this process's child named dosbox, or -1.
@@ -383,7 +468,9 @@ int main() {
     SessionAsAProcess(pc);
     FadeOnTheRealClock(pc);
     IntroCpu(pc);
+    StepWork work = WorkPerPulseStep();
     TerminalFigures direct = InTheTerminal(Colours::kDirect);
+    double wakeAndWrite = WakeAndWriteCpu(size_t(direct.bytesPerStep));
     TerminalFigures cube = InTheTerminal(Colours::kCube256);
     TerminalFigures palette = InTheTerminal(Colours::kPalette);
     try {
@@ -414,12 +501,14 @@ int main() {
         Format("%.2f%% of a core", direct.introCpu * 100), dosCpu, "<= 0.25% of a core");
     Row("  with the terminal's palette", Format("%.2f%% of a core", palette.introCpu * 100), "",
         "");
+    Row("  a process that only wakes and writes so", Format("%.2f%% of a core", wakeAndWrite * 100),
+        "", "(what the machine costs)");
     snprintf(text, sizeof text, "%.0f a second, %.0f frames a second", direct.wakeUpsPerSecond,
              direct.framesPerSecond);
     Row("front-end wake-ups while the intro waits", text, "",
         "only when something visible changed (~23 a second)");
-    snprintf(text, sizeof text, "%.0f us CPU, %.0f cells written", direct.cpuPerStepMicroseconds,
-             direct.cellsPerStep);
+    snprintf(text, sizeof text, "%.0f cells resolved, %.0f drawn; %.0f us CPU", work.resolved,
+             work.drawn, direct.cpuPerStepMicroseconds);
     Row("work per pulse step", text, "", "only the cells whose DAC entry, text or cursor changed");
     Row("bytes per intro pulse step, direct colour", Format("%.0f B", direct.bytesPerStep), "",
         "<= 100 B");

@@ -195,10 +195,10 @@ void AnsiWriter::Draw(std::string& out, int cell, const CellLook& look) {
     SetColours(out, look);
     char utf8[4];
     out.append(utf8, AppendUtf8(utf8, look.character));
-    for (int c = 0; c < kTextColours; ++c) {
-        if (ColoursShown(shown_[cell]) & 1u << c) showing_[c].Remove(cell);
-        if (ColoursShown(look) & 1u << c) showing_[c].Add(cell);
-    }
+    for (unsigned was = ColoursShown(shown_[cell]); was != 0; was &= was - 1)
+        showing_[__builtin_ctz(was)].Remove(cell);
+    for (unsigned is = ColoursShown(look); is != 0; is &= is - 1)
+        showing_[__builtin_ctz(is)].Add(cell);
     shown_[cell] = look;
     // After the last column the terminal waits to wrap: its position is best not guessed.
     if (++column_ == kColumns) positionKnown_ = false;
@@ -212,13 +212,13 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const CellSet& chang
         foregroundKnown_ = backgroundKnown_ = false;
         for (CellSet& cells : showing_) cells = CellSet();
     }
-    colours_ = colours;
     // The text colours the terminal must be told anew: in the palette mode as palette entries,
     // in the others by drawing again the cells that show them. The pens hold colour values (or
     // in the palette mode palette entries), which stay right as they are.
     unsigned changedColours = 0;
     int paletteChanges = 0;
     for (int c = 0; c < kTextColours; ++c) {
+        if (valid_ && colours.colour[c] == colours_.colour[c]) continue;
         uint32_t value = SentValue(colours.colour[c]);
         if (valid_ && value == shownColours_[c]) continue;
         shownColours_[c] = value;
@@ -228,6 +228,7 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const CellSet& chang
             ++paletteChanges;
         }
     }
+    colours_ = colours;
     if (paletteChanges > 0 && refreshAfterPaletteChange_) out += "\x1b[7t";
     if (mode_ == ColourMode::kTerminalPalette) changedColours = 0;
 

@@ -61,6 +61,10 @@ unsigned TakeFrameInputs(const emulated::VgaAdapter& vga, uint64_t frame, FrameI
 
 namespace {
 
+// The blink bits of four cells' attributes, as eight bytes of text memory hold them.
+constexpr uint64_t kBlinkBits = 0x8000800080008000;
+static_assert(kCells % 4 == 0, "the screen is looked at four cells at a time");
+
 CellLook Resolve(const GlyphMap& glyphs, uint8_t code, uint8_t attribute, bool blinkOn) {
     CellLook cell;
     cell.background = (attribute >> 4) & 0x07;
@@ -104,25 +108,36 @@ CellSet ScreenLook::Update(const emulated::VgaAdapter& vga, const GlyphMap& glyp
     const bool blinkTurned = blinkOn != blinkOn_;
     const uint8_t* text = vga.TextMemory();
     CellSet resolved;
-    for (int i = 0; i < kCells; ++i) {
-        // Four cells at a time where they are as they were: most of the screen, most frames.
-        if (!all && !blinkTurned && i % 4 == 0 && memcmp(text + 2 * i, text_ + 2 * i, 8) == 0) {
-            i += 3;
-            continue;
+    // Four cells at a time where they are as they were: most of the screen, most frames.
+    for (int block = 0; block < kCells / 4; ++block) {
+        uint64_t now, before;
+        memcpy(&now, text + 8 * block, 8);
+        memcpy(&before, text_ + 8 * block, 8);
+        if (!all && now == before && !(blinkTurned && (now & kBlinkBits))) continue;
+        for (int i = 4 * block; i < 4 * block + 4; ++i) {
+            uint8_t code = text[2 * i], attribute = text[2 * i + 1];
+            if (!all && code == text_[2 * i] && attribute == text_[2 * i + 1] &&
+                !(blinkTurned && (attribute & 0x80))) {
+                continue;
+            }
+            text_[2 * i] = code;
+            text_[2 * i + 1] = attribute;
+            cells_[i] = Resolve(glyphs, code, attribute, blinkOn);
+            resolved.Add(i);
         }
-        uint8_t code = text[2 * i], attribute = text[2 * i + 1];
-        if (!all && code == text_[2 * i] && attribute == text_[2 * i + 1] &&
-            !(blinkTurned && (attribute & 0x80))) {
-            continue;
-        }
-        text_[2 * i] = code;
-        text_[2 * i + 1] = attribute;
-        cells_[i] = Resolve(glyphs, code, attribute, blinkOn);
-        resolved.Add(i);
     }
     valid_ = true;
     blinkOn_ = blinkOn;
     return resolved;
+}
+
+bool AnyBlinking(const uint8_t* text) {
+    for (int block = 0; block < kCells / 4; ++block) {
+        uint64_t cells;
+        memcpy(&cells, text + 8 * block, 8);
+        if (cells & kBlinkBits) return true;
+    }
+    return false;
 }
 
 }  // namespace host

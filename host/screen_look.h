@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
 
 #include "host/glyph_map.h"
 #include "machine/emulated/vga_adapter.h"
@@ -116,6 +117,9 @@ class CellSet {
     uint64_t words_[kWords] = {};
 };
 
+// Whether a cell of page 0 has the blink bit in its attribute.
+bool AnyBlinking(const uint8_t* text);
+
 // The 80x25 cells of page 0 as they look at the given frame.
 void ResolveScreen(const emulated::VgaAdapter& vga, const GlyphMap& glyphs, uint64_t frame,
                    CellLook cells[kCells]);
@@ -129,6 +133,10 @@ class ScreenLook {
     CellSet Update(const emulated::VgaAdapter& vga, const GlyphMap& glyphs, bool fontChanged,
                    uint64_t frame);
     const CellLook* cells() const { return cells_; }
+    // Whether the cells were last resolved from this text memory.
+    bool ResolvedFrom(const uint8_t* text) const {
+        return valid_ && memcmp(text, text_, sizeof text_) == 0;
+    }
 
   private:
     bool valid_ = false;

@@ -15,14 +15,6 @@ bool CursorShows(const emulated::VgaAdapter& vga) {
     return vga.CursorVisible() && vga.cursorRow < kRows && vga.cursorColumn < kColumns;
 }
 
-// Whether a cell of the page has the blink bit.
-bool AnyBlinking(const uint8_t* text) {
-    for (int i = 0; i < kCells; ++i) {
-        if (text[2 * i + 1] & 0x80) return true;
-    }
-    return false;
-}
-
 // The last frame whose retrace has started by tick.
 uint64_t LatestRetrace(uint64_t tick) {
     using emulated::VgaAdapter;
@@ -105,17 +97,19 @@ void TerminalFrontEnd::Type(const std::string& bytes) {
     keys_.clear();
 }
 
-// Input is looked at without waiting for the real time to reach the emulated time: a key typed
-// by then is taken at the next look, at most kMaxAhead later.
+// Input is what the sleeps saw come: the real time need not reach the emulated time for a look
+// at the keyboard, and a key typed meanwhile is taken after the next sleep, at most kMaxAhead
+// later.
 bool TerminalFrontEnd::InputWaiting() {
     HandleSignals();
     if (tooSmall_) return false;
-    return decoder_.Pending() || terminal_.InputWaiting();
+    return decoder_.Pending() || inputCame_;
 }
 
 void TerminalFrontEnd::TakeInput() {
     HandleSignals();
     if (tooSmall_) return;
+    inputCame_ = false;
     Type(terminal_.Read());
 }
 
@@ -123,8 +117,7 @@ TerminalFrontEnd::Inputs TerminalFrontEnd::InputsOf(uint64_t frame) const {
     const emulated::VgaAdapter& vga = pc_.vga();
     Inputs inputs;
     memset(&inputs, 0, sizeof inputs);
-    memcpy(inputs.text, vga.TextMemory(), sizeof inputs.text);
-    inputs.colours = TextColoursOf(vga);
+    for (int c = 0; c < kTextColours; ++c) inputs.colours[c] = vga.TextColour(uint8_t(c));
     const uint8_t cursorRegisters[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart,
                                         vga.cursorEnd};
     memcpy(inputs.cursor, cursorRegisters, sizeof inputs.cursor);
@@ -135,20 +128,21 @@ TerminalFrontEnd::Inputs TerminalFrontEnd::InputsOf(uint64_t frame) const {
 
 bool TerminalFrontEnd::ShownAsDrawn(uint64_t frame) const {
     const emulated::VgaAdapter& vga = pc_.vga();
-    if (memcmp(vga.TextMemory(), inputs_.text, sizeof inputs_.text) != 0) return false;
-    TextColours colours = TextColoursOf(vga);
+    if (!look_.ResolvedFrom(vga.TextMemory())) return false;
+    for (int c = 0; c < kTextColours; ++c) {
+        if (vga.TextColour(uint8_t(c)) != inputs_.colours[c]) return false;
+    }
     const uint8_t cursorRegisters[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart,
                                         vga.cursorEnd};
     // The text is as drawn, and so are its blinking cells.
-    return memcmp(&colours, &inputs_.colours, sizeof colours) == 0 &&
-           memcmp(cursorRegisters, inputs_.cursor, sizeof cursorRegisters) == 0 &&
+    return memcmp(cursorRegisters, inputs_.cursor, sizeof cursorRegisters) == 0 &&
            inputs_.textBlinkOn == (blinking_ && TextBlinkOn(frame)) &&
            inputs_.cursorBlinkOn == (CursorShows(vga) && CursorBlinkOn(frame));
 }
 
 uint64_t TerminalFrontEnd::NextBlink(uint64_t frame) const {
     if (CursorShows(pc_.vga())) return (frame / 8 + 1) * 8;
-    if (AnyBlinking(pc_.vga().TextMemory())) return (frame / 16 + 1) * 16;
+    if (blinking_) return (frame / 16 + 1) * 16;
     return 0;
 }
 
@@ -172,8 +166,10 @@ void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
         }
         auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count();
         struct timespec timeout = {time_t(wait / 1000000000), long(wait % 1000000000)};
-        // Signals end the sleep early (EINTR) and are taken at the top.
-        ppoll(nullptr, 0, &timeout, nullptr);
+        // Input ends the sleep early (and is noted, and then not waited for again until it is
+        // read), and so do signals (EINTR), which are taken at the top.
+        struct pollfd input = {terminal_.Descriptor(), POLLIN, 0};
+        if (ppoll(&input, inputCame_ ? 0 : 1, &timeout, nullptr) > 0) inputCame_ = true;
     }
 }
 
@@ -215,7 +211,7 @@ void TerminalFrontEnd::Draw(uint64_t frame) {
     cursor.row = vga.cursorRow;
     cursor.column = vga.cursorColumn;
     cursor.block = (vga.cursorEnd & 0x1F) - (vga.cursorStart & 0x1F) >= 7;
-    std::string bytes = writer_.Frame(look_.cells(), changed, inputs_.colours, cursor);
+    std::string bytes = writer_.Frame(look_.cells(), changed, TextColoursOf(vga), cursor);
     if (writer_.CursorShapeSet()) terminal_.NoteCursorShapeSet();
     if (!bytes.empty()) terminal_.Write(bytes);
 }

@@ -53,19 +53,19 @@ class TerminalFrontEnd : public emulated::KeySource {
   private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
-    // What a frame is drawn from, but the font: when none of it changed, neither did the frame.
-    // The blink phases count only where something blinks: the cursor, when it shows, and the
-    // cells with the blink bit.
+    // What a frame is drawn from besides the text (which look_ keeps) and the font: when none of
+    // it changed, neither did the frame. The blink phases count only where something blinks: the
+    // cursor, when it shows, and the cells with the blink bit.
     struct Inputs {
-        uint8_t text[2 * kCells];
-        TextColours colours;
-        uint8_t cursor[4];  // row, column, start and end line
+        emulated::Rgb colours[kTextColours];  // the DAC entries that the text colours show
+        uint8_t cursor[4];                    // row, column, start and end line
         bool textBlinkOn, cursorBlinkOn;
     };
     Inputs InputsOf(uint64_t frame) const;
     // Whether the frame shows what was drawn last: its inputs as they were (the font apart).
     bool ShownAsDrawn(uint64_t frame) const;
-    // The next frame after this one whose blink phase changes what shows; 0 for none.
+    // The next frame after this one whose blink phase changes what the screen drawn shows; 0
+    // for none.
     uint64_t NextBlink(uint64_t frame) const;
 
     // Sleeps until then, drawing the blinks and a redraw after a resize on the way.
@@ -88,10 +88,11 @@ class TerminalFrontEnd : public emulated::KeySource {
     std::vector<KeyEvent> keys_;
     ScreenLook look_;
     Inputs inputs_ = {};
-    bool blinking_ = false;  // whether a cell of inputs_.text blinks
+    bool blinking_ = false;  // whether a cell of the text drawn blinks
     bool drawn_ = false;
     bool tooSmall_ = false;
-    unsigned bells_ = 0;  // the BIOS's bells rung so far
+    bool inputCame_ = false;  // a sleep saw input come that is not yet read
+    unsigned bells_ = 0;      // the BIOS's bells rung so far
     std::chrono::steady_clock::time_point lastInput_;
 };
 
