@@ -38,6 +38,7 @@
 #include "requester/assets/assets.h"
 #include "tests/dos/dosbox_driver.h"
 #include "tests/dos/screen_cells.h"
+#include "tests/dos/x_display.h"
 
 namespace {
 
@@ -357,6 +358,47 @@ double DosboxCpuSeconds() {
     return -1;
 }
 
+// CPU seconds so far of a process, all its threads, from the scheduler's nanoseconds; -1 when
+// it is gone.
+double ProcessCpuSeconds(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    double seconds = 0;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double nanoseconds;
+        if (schedstat >> nanoseconds) {
+            seconds += nanoseconds / 1e9;
+            any = true;
+        }
+    }
+    return any ? seconds : -1;
+}
+
+// requester-window under Xvfb, its intro waiting for a key that never comes: its CPU from 8 s
+// after its start, over 16 s, as a share of a core, and the X server's over the same time.
+void InWindow(double* windowCpu, double* serverCpu) {
+    xdisplay::WorkFolder work("bench-window");
+    xdisplay::Child xvfb;
+    const std::string display = xdisplay::StartXvfb(xvfb, work.Path());
+    xdisplay::Child window;
+    window.Start({REQUESTER_WINDOW}, {"DISPLAY=" + display}, (work.Path() / "window.log").string(),
+                 -1, -1, work.Path().string());
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    const double window0 = ProcessCpuSeconds(window.Pid()), server0 = ProcessCpuSeconds(xvfb.Pid());
+    Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(16));
+    const double window1 = ProcessCpuSeconds(window.Pid()), server1 = ProcessCpuSeconds(xvfb.Pid());
+    const double wall = Seconds(start, Clock::now());
+    if (window.Ended()) {
+        throw std::runtime_error("requester-window ended: " +
+                                 xdisplay::ReadWholeFile(work.Path() / "window.log"));
+    }
+    *windowCpu = (window1 - window0) / wall;
+    *serverCpu = (server1 - server0) / wall;
+}
+
 // The fade step that a screenshot shows: the white block at row 3, column 62 of the intro (and
 // at the same place of the form) comes up one DAC step a frame.
 int StepShown(const std::string& png, int column, int row) {
@@ -478,6 +520,12 @@ int main() {
     } catch (const std::exception& error) {
         fprintf(stderr, "DOSBox: %s\n", error.what());
     }
+    double windowCpu = -1, serverCpu = -1;
+    try {
+        InWindow(&windowCpu, &serverCpu);
+    } catch (const std::exception& error) {
+        fprintf(stderr, "window: %s\n", error.what());
+    }
 
     char text[160];
     Row("requester", "this build", "DOSBox", "goal");
@@ -503,6 +551,9 @@ int main() {
         "");
     Row("  a process that only wakes and writes so", Format("%.2f%% of a core", wakeAndWrite * 100),
         "", "(what the machine costs)");
+    Row("CPU at the intro, requester-window (Xvfb)", Format("%.2f%% of a core", windowCpu * 100),
+        "", "under 1% of a core");
+    Row("  the X server meanwhile", Format("%.1f%% of a core", serverCpu * 100), "", "");
     snprintf(text, sizeof text, "%.0f a second, %.0f frames a second", direct.wakeUpsPerSecond,
              direct.framesPerSecond);
     Row("front-end wake-ups while the intro waits", text, "",

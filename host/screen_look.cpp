@@ -47,9 +47,7 @@ unsigned TakeFrameInputs(const emulated::VgaAdapter& vga, uint64_t frame, FrameI
         changed |= kCursorChanged;
     }
     // A blink phase changes the frame only where something blinks.
-    bool blinking = false;
-    for (int i = 0; i < kCells; ++i) blinking |= (inputs->text[2 * i + 1] & 0x80) != 0;
-    const bool textBlinkOn = blinking && TextBlinkOn(frame);
+    const bool textBlinkOn = AnyBlinking(inputs->text) && TextBlinkOn(frame);
     const bool cursorBlinkOn = vga.CursorVisible() && CursorBlinkOn(frame);
     if (textBlinkOn != inputs->textBlinkOn || cursorBlinkOn != inputs->cursorBlinkOn) {
         inputs->textBlinkOn = textBlinkOn;

@@ -19,11 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The intro waits for its key from frame 129; the form is in by frame 431.
-const char kSessionKeys[] =
-    "@300 Space @500 \"Abc\" Enter \"Board #1\" Enter \"5551234\" Enter Enter \"Real Name\" "
-    "Enter Space Down Space Enter Down Down Space Enter \"x!\" Enter \"Art\" Enter "
-    "\"(first) line\" #130 Esc";
+// The intro waits for its key from frame 129; after its key at 140 the form is in by frame 271.
+// The form's fields in two sessions that run at once, typed from frame 150 on, while the form
+// fades in: the keys wait for the program. First the text fields, then the option lists and the
+// lines, which Enter reaches through the empty text fields.
+const char kTextFieldKeys[] =
+    "@140 Space @150 \"Abc\" Enter \"Board #1\" Enter \"5551234\" Enter Enter \"Real Name\" "
+    "Enter Esc";
+const char kOptionAndLineKeys[] =
+    "@140 Space @150 Enter Enter Enter Enter Enter Space Down Space Enter Down Down Space Enter "
+    "\"x!\" Enter \"Art\" Enter \"(first) line\" #130 Esc";
 
 std::string ScreenPath(const std::string& name) {
     fs::create_directories(SCREENS_DIR);
@@ -85,15 +90,23 @@ TEST(RequesterWindow, ScreenshotsEqualTheHeadlessSnapshotsDotForDot) {
     }
 }
 
-TEST(RequesterWindow, TypedKeysGiveTheScriptsRequestFile) {
-    const Emulated emulated = OnTheEmulatedPc(kSessionKeys);
+void ExpectTheScriptsRequestFile(const char* keys) {
+    const Emulated emulated = OnTheEmulatedPc(keys);
     ASSERT_EQ(emulated.exitCode, 0);
-    window::WindowResult result = window::RunInWindow(Typed(kSessionKeys));
+    window::WindowResult result = window::RunInWindow(Typed(keys));
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(result.standardError, "");
     ASSERT_EQ(result.files.count("DALVEK.REQ"), 1u);
     EXPECT_EQ(result.files["DALVEK.REQ"], emulated.request);
+}
+
+TEST(RequesterWindow, TypedTextFieldsGiveTheScriptsRequestFile) {
+    ExpectTheScriptsRequestFile(kTextFieldKeys);
+}
+
+TEST(RequesterWindow, TypedOptionListsAndLinesGiveTheScriptsRequestFile) {
+    ExpectTheScriptsRequestFile(kOptionAndLineKeys);
 }
 
 // The cells whose lit dots (any not black) differ between two 720x400 pictures, but one cell:
@@ -144,20 +157,22 @@ TEST(RequesterWindow, ARefusedRequestFileStopsWithTheRunTimesReport) {
 }
 
 // Closing the window is a hang-up: the process ends by SIGHUP at once, and the request file is
-// there only if the form had ended before.
-TEST(RequesterWindow, ClosingTheWindowHangsUp) {
-    window::WindowRun inTheForm = Typed("@300 Space @500 \"ab\"");
+// there only if the form had ended before. The two cases run at once.
+TEST(RequesterWindow, ClosingTheWindowInTheFormHangsUp) {
+    window::WindowRun inTheForm = Typed("@140 Space @300 \"ab\"");
     inTheForm.closeAfterKeys = true;
     window::WindowResult result = window::RunInWindow(inTheForm);
     EXPECT_EQ(result.signal, SIGHUP);
     EXPECT_EQ(result.files.count("DALVEK.REQ"), 0u);
+}
 
-    // Esc ends the form and writes the file; the window closes in the fade that follows.
-    window::WindowRun afterTheForm = Typed("@300 Space @500 \"ab\" Esc +30 Space");
+// Esc ends the form and writes the file; the window closes in the fade that follows.
+TEST(RequesterWindow, ClosingTheWindowAfterTheFormHangsUpWithTheFileWritten) {
+    window::WindowRun afterTheForm = Typed("@140 Space @300 \"ab\" Esc +30 Space");
     afterTheForm.closeAfterKeys = true;
-    result = window::RunInWindow(afterTheForm);
+    window::WindowResult result = window::RunInWindow(afterTheForm);
     EXPECT_EQ(result.signal, SIGHUP);
-    EXPECT_EQ(result.files["DALVEK.REQ"], OnTheEmulatedPc("@300 Space @500 \"ab\" Esc").request);
+    EXPECT_EQ(result.files["DALVEK.REQ"], OnTheEmulatedPc("@140 Space @300 \"ab\" Esc").request);
 }
 
 }  // namespace
