@@ -292,9 +292,9 @@ void TerminalScreen::Osc() {
     } else if (parts[0] == "4") {
         for (size_t i = 1; i + 1 < parts.size(); i += 2) {
             int index = atoi(parts[i].c_str());
-            const std::string& spec = parts[i + 1];
-            if (index < 0 || index > 15 || spec.compare(0, 4, "rgb:") != 0) continue;
-            std::vector<std::string> rgb = Split(spec.substr(4), '/');
+            const std::string& answer = parts[i + 1];
+            if (index < 0 || index > 15 || answer.compare(0, 4, "rgb:") != 0) continue;
+            std::vector<std::string> rgb = Split(answer.substr(4), '/');
             Rgb colour{kKnown, 0, 0, 0};
             if (rgb.size() != 3 || !HexComponent(rgb[0], &colour.r) ||
                 !HexComponent(rgb[1], &colour.g) || !HexComponent(rgb[2], &colour.b)) {
