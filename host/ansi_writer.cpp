@@ -190,11 +190,22 @@ void AnsiWriter::SetPaletteEntry(std::string& out, int colour, Rgb8 c) {
     out += sequence;
 }
 
+CellLook AnsiWriter::AsSent(const CellLook& cell) const {
+    if (cell.character == U'█') {
+        bool anyBackground = mode_ == ColourMode::kDirect || mode_ == ColourMode::kCube256;
+        if (!anyBackground && Pen(cell.foreground) >= 8) return cell;
+        return CellLook{U' ', cell.foreground, cell.foreground};
+    }
+    if (cell.character == U' ' || Pen(cell.foreground) != Pen(cell.background)) return cell;
+    return CellLook{U' ', cell.background, cell.background};
+}
+
 void AnsiWriter::Draw(std::string& out, int cell, const CellLook& look) {
+    const CellLook sent = AsSent(look);
     MoveTo(out, cell / kColumns, cell % kColumns);
-    SetColours(out, look);
+    SetColours(out, sent);
     char utf8[4];
-    out.append(utf8, AppendUtf8(utf8, look.character));
+    out.append(utf8, AppendUtf8(utf8, sent.character));
     for (unsigned was = ColoursShown(shown_[cell]); was != 0; was &= was - 1)
         showing_[__builtin_ctz(was)].Remove(cell);
     for (unsigned is = ColoursShown(look); is != 0; is &= is - 1)
@@ -249,9 +260,9 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const CellSet& chang
     };
     std::vector<ToDraw> drawing;
     candidates.ForEach([&](int i) {
-        const CellLook& cell = cells[i];
-        if (valid_ && LookAlike(cell, shown_[i]) && !(changedColours & ColoursShown(shown_[i])))
+        if (valid_ && LookAlike(cells[i], shown_[i]) && !(changedColours & ColoursShown(shown_[i])))
             return;
+        const CellLook cell = AsSent(cells[i]);
         drawing.push_back({ShowsBackground(cell) ? int64_t(Pen(cell.background)) : -1,
                            ShowsForeground(cell) ? int64_t(Pen(cell.foreground)) : -1, i});
     });

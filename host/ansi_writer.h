@@ -74,6 +74,10 @@ class AnsiWriter {
     void SetColours(std::string& out, const CellLook& cell);
     void AppendColour(std::string& out, bool foreground, uint32_t pen);
     void SetPaletteEntry(std::string& out, int colour, Rgb8 value);
+    // A cell that shows one colour as a space on it: one byte in place of three, drawn with the
+    // blanks' pen. That is a full block (in the 16-colour modes one of colours 0-7, as not every
+    // terminal has bright backgrounds), or a glyph whose pens are the same.
+    CellLook AsSent(const CellLook& cell) const;
     void Draw(std::string& out, int cell, const CellLook& look);
 
     ColourMode mode_;

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -215,7 +216,8 @@ TextColours StandardColours() {
 
 // Random frames, with cells and text colours changing between them: after each, every cell shows
 // its character in its colours as the mode can show them; a blank its background, a full block
-// its foreground.
+// its foreground, a cell of one colour that colour (as a space on it, where the writer sends
+// one).
 TEST(AnsiWriter, KeepsTheTerminalEqualToTheFrames) {
     for (ColourMode mode : kModes) {
         for (bool synchronized : {false, true}) {
@@ -233,6 +235,7 @@ TEST(AnsiWriter, KeepsTheTerminalEqualToTheFrames) {
                     int i = int(random() % kCells);
                     cells[i] = CellLook{characters[random() % 7], uint8_t(random() % 16),
                                         uint8_t(random() % 8)};
+                    if (random() % 8 == 0) cells[i].foreground = cells[i].background;
                     changed.Add(i);
                 }
                 // A fade step now and then: several colours at once, or one.
@@ -250,15 +253,24 @@ TEST(AnsiWriter, KeepsTheTerminalEqualToTheFrames) {
                 }
                 for (int i = 0; i < kCells; ++i) {
                     const ModelTerminal::Cell& shown = terminal.cells[i];
-                    ASSERT_EQ(shown.character, cells[i].character) << i;
-                    if (cells[i].character != U' ') {
-                        ASSERT_EQ(terminal.Shown(shown.fg),
-                                  AsShown(mode, colours.colour[cells[i].foreground]))
+                    const CellLook& cell = cells[i];
+                    Rgb8 foreground = AsShown(mode, colours.colour[cell.foreground]);
+                    Rgb8 background = AsShown(mode, colours.colour[cell.background]);
+                    // A cell of one colour may show as a space on it.
+                    bool oneColour = cell.character == U'█' || foreground == background;
+                    if (shown.character == U' ' && cell.character != U' ') {
+                        ASSERT_TRUE(oneColour) << "frame " << frame << " cell " << i;
+                        ASSERT_EQ(terminal.Shown(shown.bg), foreground)
+                            << "frame " << frame << " cell " << i;
+                        continue;
+                    }
+                    ASSERT_EQ(shown.character, cell.character) << i;
+                    if (cell.character != U' ') {
+                        ASSERT_EQ(terminal.Shown(shown.fg), foreground)
                             << "frame " << frame << " cell " << i;
                     }
-                    if (cells[i].character != U'█') {
-                        ASSERT_EQ(terminal.Shown(shown.bg),
-                                  AsShown(mode, colours.colour[cells[i].background]))
+                    if (cell.character != U'█') {
+                        ASSERT_EQ(terminal.Shown(shown.bg), background)
                             << "frame " << frame << " cell " << i;
                     }
                 }
@@ -327,9 +339,10 @@ TEST(AnsiWriter, CellsDependOnTheColoursTheyShow) {
         TextColours colours = StandardColours();
         CursorLook hidden = Cursor(false, 0, 0);
         std::string first = writer.Frame(cells, host::CellSet::All(), colours, hidden);
-        // The blanks are drawn without a foreground of their own: colour changes for x and the
-        // block alone.
-        EXPECT_EQ(first.find("38;", first.find("38;") + 1), first.rfind("38;"));
+        // The blanks are drawn without a foreground of their own, the block as a space on its
+        // colour: a foreground for x alone.
+        EXPECT_EQ(first.find("38;"), first.rfind("38;")) << first;
+        EXPECT_EQ(first.find("█"), std::string::npos);
 
         // A fade of colour 7: only the x shows it.
         colours.colour[7] = Rgb8{100, 100, 100};
@@ -346,14 +359,45 @@ TEST(AnsiWriter, CellsDependOnTheColoursTheyShow) {
         // Their background's colour changes: every blank again, and x, but not the block.
         colours.colour[0] = Rgb8{0, 0, 40};
         std::string background = writer.Frame(cells, host::CellSet(), colours, hidden);
-        EXPECT_GE(background.size(), size_t(kCells));
+        EXPECT_EQ(std::count(background.begin(), background.end(), ' '), kCells - 2);
         EXPECT_NE(background.find('x'), std::string::npos);
-        EXPECT_EQ(background.find("█"), std::string::npos);
         // The block's own colour changes: the block alone.
         colours.colour[9] = Rgb8{0, 0, 255};
         std::string block = writer.Frame(cells, host::CellSet(), colours, hidden);
-        EXPECT_NE(block.find("█"), std::string::npos);
+        EXPECT_EQ(std::count(block.begin(), block.end(), ' '), 1) << block;
         EXPECT_LT(block.size(), 40u) << block;
+    }
+}
+
+// A cell of one colour goes out as a space on it, where the mode can make that colour a
+// background: in 24-bit and 256 colours any, of the 16 colours 0-7.
+TEST(AnsiWriter, SendsACellOfOneColourAsASpaceOnIt) {
+    struct Case {
+        ColourMode mode;
+        CellLook cell;
+        const char* sent;  // after the move to the top left corner
+    } const cases[] = {
+        {ColourMode::kDirect, {U'█', 9, 0}, "\x1b[48;2;85;85;255m "},
+        {ColourMode::kDirect, {U'x', 2, 2}, "\x1b[48;2;0;170;0m "},
+        {ColourMode::kDirect, {U'x', 12, 0}, "\x1b[38;2;255;85;85mx"},
+        {ColourMode::kCube256, {U'█', 14, 0}, "\x1b[48;5;227m "},
+        {ColourMode::kStandard16, {U'█', 2, 0}, "\x1b[42m "},
+        {ColourMode::kStandard16, {U'█', 9, 0}, "\x1b[94m█"},
+        {ColourMode::kTerminalPalette, {U'░', 6, 6}, "\x1b[43m "},
+        {ColourMode::kTerminalPalette, {U'█', 14, 0}, "\x1b[93m█"},
+    };
+    for (const Case& c : cases) {
+        AnsiWriter writer(c.mode, false);
+        CellLook cells[kCells];
+        for (CellLook& cell : cells) cell = CellLook{U' ', 7, 0};
+        const TextColours colours = StandardColours();
+        const CursorLook hidden = Cursor(false, 0, 0);
+        writer.Frame(cells, host::CellSet::All(), colours, hidden);
+        cells[0] = c.cell;
+        host::CellSet changed;
+        changed.Add(0);
+        EXPECT_EQ(writer.Frame(cells, changed, colours, hidden), std::string("\x1b[H") + c.sent)
+            << int(c.mode) << " " << int(c.cell.foreground);
     }
 }
 

@@ -64,7 +64,10 @@ case=screen
 start truecolor
 [ "$(line 1 | cut -c1-10)" = "Smoke test" ] || fail "$case: title not at row 1"
 [ "$(line 25 | cut -c75-80)" = "corner" ] || fail "$case: corner text not at row 25, column 75"
-[ "$(line 5)" = "╔══╗ ░▒▓█ ☺►⌂" ] || fail "$case: glyphs of row 5: $(line 5)"
+# The full block shows as a space on its green.
+[ "$(line 5)" = "╔══╗ ░▒▓  ☺►⌂" ] || fail "$case: glyphs of row 5: $(line 5)"
+block=$(coloured_screen | sed -n 5p | grep -oE "▓($esc\[[0-9;]*m)* " | head -1)
+[[ $block == *"48;2;85;255;85"* ]] || fail "$case: the full block's colours: $block"
 
 sgr=$(sgr_before 1 "Smoke")
 [[ $sgr == *"38;2;255;255;85"* && $sgr == *"48;2;0;0;170"* ]] || fail "$case: title colours $sgr"
