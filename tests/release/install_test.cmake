@@ -1,6 +1,6 @@
 # Installs the build BUILD into a fresh prefix under WORK and checks that it holds the two
-# terminal programs and the two .COM files of DOS (the DOS build tree), and nothing else: no
-# headless runner, tool or test. Run by ctest with -P.
+# terminal programs, the two window programs and the two .COM files of DOS (the DOS build tree),
+# and nothing else: no headless runner, tool or test. Run by ctest with -P.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}
                 RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -9,12 +9,12 @@ if(failed)
 endif()
 file(GLOB_RECURSE installed RELATIVE ${WORK} LIST_DIRECTORIES false ${WORK}/*)
 list(SORT installed)
-set(expected bin/infoscreen bin/requester share/dalvek96/dos/INFOSCRN.COM
-             share/dalvek96/dos/REQUESTR.COM)
+set(expected bin/infoscreen bin/infoscreen-window bin/requester bin/requester-window
+             share/dalvek96/dos/INFOSCRN.COM share/dalvek96/dos/REQUESTR.COM)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
-foreach(program requester infoscreen)
+foreach(program requester infoscreen requester-window infoscreen-window)
   execute_process(COMMAND test -x ${WORK}/bin/${program} RESULT_VARIABLE not_executable)
   if(not_executable)
     message(FATAL_ERROR "bin/${program} is not executable")
