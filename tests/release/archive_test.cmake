@@ -3,7 +3,11 @@
 # shows: at most 10 lines of at most 45 characters of code page 437, each ended by CR LF. Run by
 # ctest with -P.
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${CPACK} -G ZIP --config ${BUILD}/CPackConfig.cmake -B ${WORK}/package
+# cpack first brings the build up to date, with one make job unless told more: on every core,
+# the look over a built tree takes a second, not six.
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env CMAKE_BUILD_PARALLEL_LEVEL=${cores}
+                        ${CPACK} -G ZIP --config ${BUILD}/CPackConfig.cmake -B ${WORK}/package
                 RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(failed)
   message(FATAL_ERROR "cpack failed:\n${output}")
