@@ -27,6 +27,13 @@ Rgb8 ToRgb8(emulated::Rgb colour);
 // for 8 frames and hides for 8.
 inline bool TextBlinkOn(uint64_t frame) { return (frame & 16) == 0; }
 inline bool CursorBlinkOn(uint64_t frame) { return (frame & 8) == 0; }
+// The first frame after frame at which a blink phase changes: the cursor's, when it shows, else
+// the blinking cells'; 0 when nothing blinks.
+inline uint64_t NextBlinkChange(uint64_t frame, bool cursorShows, bool textBlinks) {
+    if (cursorShows) return (frame / 8 + 1) * 8;
+    if (textBlinks) return (frame / 16 + 1) * 16;
+    return 0;
+}
 
 // The foreground and background of an attribute: colour bits 0-3 and 4-6 through the palette
 // and the DAC; bit 7 blinks.

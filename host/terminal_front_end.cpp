@@ -98,8 +98,8 @@ void TerminalFrontEnd::Type(const std::string& bytes) {
 }
 
 // Input is what the sleeps saw come: the real time need not reach the emulated time for a look
-// at the keyboard, and a key typed meanwhile is taken after the next sleep, at most kMaxAhead
-// later.
+// at the keyboard, and a key typed meanwhile is taken after the next sleep, at most
+// RealClock::kMaxAhead later.
 bool TerminalFrontEnd::InputWaiting() {
     HandleSignals();
     if (tooSmall_) return false;
@@ -141,9 +141,7 @@ bool TerminalFrontEnd::ShownAsDrawn(uint64_t frame) const {
 }
 
 uint64_t TerminalFrontEnd::NextBlink(uint64_t frame) const {
-    if (CursorShows(pc_.vga())) return (frame / 8 + 1) * 8;
-    if (blinking_) return (frame / 16 + 1) * 16;
-    return 0;
+    return NextBlinkChange(frame, CursorShows(pc_.vga()), blinking_);
 }
 
 void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
@@ -181,7 +179,7 @@ void TerminalFrontEnd::CatchUp() {
 void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
     HandleSignals();
     if (!drawn_) Draw(LatestRetrace(pc_.Now()));
-    if (deadline - Clock::now() > kMaxAhead) SleepUntil(deadline);
+    if (deadline - Clock::now() > emulated::RealClock::kMaxAhead) SleepUntil(deadline);
 }
 
 void TerminalFrontEnd::Present(uint64_t frame) {

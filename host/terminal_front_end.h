@@ -2,10 +2,10 @@
 // bells rung, and the terminal's input read only when the program reads a key, so that input a
 // program only asks about (BIOS function 01h) stays in the terminal for whatever runs next.
 //
-// The emulated time runs ahead of the real time, by up to kMaxAhead: the real time catches up
-// where something is to be seen at its time (a frame that shows a change, the end), so that a
-// program's busy-waits on the retrace wake the process only when the screen changes, as a pulse
-// step or a blink does.
+// The emulated time runs ahead of the real time, by up to RealClock::kMaxAhead: the real time
+// catches up where something is to be seen at its time (a frame that shows a change, the end), so
+// that a program's busy-waits on the retrace wake the process only when the screen changes, as a
+// pulse step or a blink does.
 #pragma once
 
 #include <stdint.h>
@@ -36,7 +36,7 @@ class TerminalFrontEnd : public emulated::KeySource {
     // keyboard gets.
     void Start(const std::string& typed);
     // The real clock's waiter: lets the emulated time run ahead, or sleeps until the deadline
-    // once it is more than kMaxAhead away.
+    // once it is more than RealClock::kMaxAhead away.
     void WaitUntil(std::chrono::steady_clock::time_point deadline);
     // The frame listener: draws what the frame shows anew, at the real time of its retrace.
     void Present(uint64_t frame);
@@ -47,8 +47,6 @@ class TerminalFrontEnd : public emulated::KeySource {
     // the screen.
     bool InputWaiting() override;
     void TakeInput() override;
-
-    static constexpr std::chrono::milliseconds kMaxAhead{100};
 
   private:
     using TimePoint = std::chrono::steady_clock::time_point;

@@ -127,8 +127,23 @@ void WindowFrontEnd::Present(uint64_t frame) {
     frame = presented_;
     const unsigned changed = TakeFrameInputs(pc_.vga(), frame, &inputs_);
     if (drawn_ && changed == 0) return;
-    // cells_ holds the frame shown: a fade or the pulse only recolours it.
-    if (drawn_ && changed == kColoursChanged) {
+    Draw(frame, changed);
+}
+
+void WindowFrontEnd::PresentOnTime(const emulated::RealClock& clock, uint64_t frame) {
+    if (frame <= presented_) return;  // drawn already, while the PC's clock lagged
+    const unsigned changed = TakeFrameInputs(pc_.vga(), frame, &inputs_);
+    presented_ = frame;
+    if (drawn_ && changed == 0) return;
+    SleepUntil(clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame)));
+    Draw(frame, changed);
+}
+
+void WindowFrontEnd::Draw(uint64_t frame, unsigned changed) {
+    // cells_ holds the frame shown: a fade or the pulse only recolours it, and then only the
+    // cells' colours can differ from those shown.
+    const bool recoloured = drawn_ && changed == kColoursChanged;
+    if (recoloured) {
         RecolourCells(pc_.vga(), cells_.data());
     } else {
         DrawCells(pc_.vga(), frame, cells_.data());
@@ -136,7 +151,11 @@ void WindowFrontEnd::Present(uint64_t frame) {
     int top = kRows, bottom = -1;  // the rows of cells that changed
     for (int cell = 0; cell < kCells; ++cell) {
         const CellDots& dots = cells_[size_t(cell)];
-        if (drawn_ && dots == shown_[size_t(cell)]) continue;
+        const CellDots& shown = shown_[size_t(cell)];
+        if (recoloured ? dots.foreground == shown.foreground && dots.background == shown.background
+                       : drawn_ && dots == shown) {
+            continue;
+        }
         shown_[size_t(cell)] = dots;
         int row = cell / kColumns;
         top = std::min(top, row);
@@ -259,19 +278,38 @@ uint64_t WindowFrontEnd::DueFrame(const emulated::RealClock& clock, TimePoint no
     return frame;
 }
 
+void WindowFrontEnd::SleepUntil(TimePoint until) {
+    for (TimePoint now = Clock::now(); now < until; now = Clock::now()) {
+        auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+        // An event, or a signal (SIGINT) that ends the wait early.
+        if (SDL_WaitEventTimeout(nullptr, int(wait)) != 0 || interrupted) HandleEvents();
+    }
+}
+
 void WindowFrontEnd::WaitUntil(const emulated::RealClock& clock, TimePoint deadline) {
+    if (deadline - Clock::now() <= emulated::RealClock::kMaxAhead) return;
+    // A long wait (a delay, a key wait): while the PC waits, only a blink changes the screen,
+    // which is drawn at the start of its frame's retrace.
     for (;;) {
-        // Once a frame, at the start of its retrace, the window's events are taken and the
-        // frame drawn; a long wait (a delay, a key wait) still shows each frame.
         TimePoint now = Clock::now();
         if (uint64_t frame = DueFrame(clock, now); frame != presented_) {
-            HandleEvents();
             Present(frame);
             continue;
         }
         if (now >= deadline) return;
-        std::this_thread::sleep_until(std::min(deadline, NextRetrace(clock)));
+        TimePoint wake = deadline;
+        const uint64_t blink = NextBlinkChange(presented_, pc_.vga().CursorVisible(),
+                                               AnyBlinking(pc_.vga().TextMemory()));
+        if (blink != 0) {
+            wake = std::min(wake, clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(blink)));
+        }
+        SleepUntil(wake);
     }
+}
+
+void WindowFrontEnd::CatchUp(const emulated::RealClock& clock) {
+    SleepUntil(clock.RealTime(pc_.Now()));
+    Present(pc_.Frame());
 }
 
 void WindowFrontEnd::HoldUntilKey(const emulated::RealClock& clock) {

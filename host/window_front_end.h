@@ -1,6 +1,11 @@
-// The emulated PC shown in an SDL window: each retrace's frame drawn dot for dot as the VGA
-// draws it (host/snapshot.h) into one streaming texture, and the keys typed into the window put
-// into the keyboard as BIOS pairs.
+// The emulated PC shown in an SDL window: the frames that show something new drawn dot for dot
+// as the VGA draws them (host/snapshot.h) into one streaming texture, and the keys typed into the
+// window put into the keyboard as BIOS pairs.
+//
+// On the real clock the emulated time runs ahead of the real time, by up to
+// RealClock::kMaxAhead, as in the terminal: the real time catches up for a frame that shows a
+// change, so that a program's busy-waits on the retrace wake the process only when the screen
+// changes. The sleeps end early for the window's events, which are taken then.
 #pragma once
 
 #include <stdint.h>
@@ -52,12 +57,20 @@ class WindowFrontEnd {
     // Whether keys typed into the window reach the PC (not while a key script types).
     void TakeKeys(bool take) { takeKeys_ = take; }
 
-    // The frame listener: draws what changed since the frame shown.
+    // The frame listener on the virtual clock: draws what changed since the frame shown.
     void Present(uint64_t frame);
+    // The frame listener on the real clock: a frame that shows something new is drawn at the
+    // real time of its retrace, which clock gives.
+    void PresentOnTime(const emulated::RealClock& clock, uint64_t frame);
 
-    // The real clock's waiter: handles the window's events until the deadline and draws the
-    // frames whose retraces start meanwhile. clock paces the frames.
+    // The real clock's waiter: lets the emulated time run ahead; once the deadline is more than
+    // RealClock::kMaxAhead away, handles the window's events until it and draws the frames
+    // that change meanwhile (a blink). clock paces the frames.
     void WaitUntil(const emulated::RealClock& clock, TimePoint deadline);
+
+    // At the program's end: the real time catches up with the emulated time, which ran ahead,
+    // and the screen the program left is drawn.
+    void CatchUp(const emulated::RealClock& clock);
 
     // After the program's end: shows the screen it left, its frames paced by clock (the cursor
     // blinks on), until a key is pressed or the window is closed.
@@ -74,6 +87,11 @@ class WindowFrontEnd {
     Outcome Handle(const SDL_Event& event);
     // Handles the events that came since the last call (and SIGINT).
     Outcome HandleEvents();
+    // Sleeps until the time, handling the window's events (and SIGINT) as they come.
+    void SleepUntil(TimePoint until);
+    // Draws the frame into the texture and shows it, from its inputs that changed (bits of
+    // FrameChange) since the frame shown.
+    void Draw(uint64_t frame, unsigned changed);
     // The latest frame whose retrace has started by now, and when the next frame's starts.
     uint64_t DueFrame(const emulated::RealClock& clock, TimePoint now) const;
     TimePoint NextRetrace(const emulated::RealClock& clock) const;

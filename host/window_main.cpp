@@ -115,9 +115,10 @@ int RunOnTheRealClock(host::WindowFrontEnd& frontEnd, emulated::Pc& pc, emulated
                       const std::string& title) {
     host::WindowFrontEnd::CatchInterrupts();
     clock.SetWaiter([&](auto deadline) { frontEnd.WaitUntil(clock, deadline); });
-    pc.SetFrameListener([&](uint64_t frame) { frontEnd.Present(frame); });
+    pc.SetFrameListener([&](uint64_t frame) { frontEnd.PresentOnTime(clock, frame); });
     frontEnd.Present(pc.Frame());
     int code = pc.Run(ProgramEntry);
+    frontEnd.CatchUp(clock);
     WriteOutput(pc.files().Output());
     frontEnd.SetTitle(title + ": ended with exit code " + std::to_string(code) +
                       "; a key closes the window");

@@ -49,6 +49,11 @@ class RealClock : public Clock {
     // front end reads input and draws in it. The default one sleeps.
     using Waiter = std::function<void(TimePoint deadline)>;
 
+    // How far a front end lets the emulated time run ahead of the real time, so that a
+    // program's busy-waits wake the process only when there is something to be seen: up to
+    // this, a wait returns at once.
+    static constexpr std::chrono::milliseconds kMaxAhead{100};
+
     RealClock();
     uint64_t Now() const override { return now_; }
     void WaitUntil(uint64_t tick) override;
