@@ -34,6 +34,9 @@ std::vector<std::string> Words(const std::string& line) {
 TEST(WaitOnDosbox, HoldsItsTimeByTheTickWhereTheBiosRefuses) {
     dosbox::DosboxRun run;
     run.program = TICKWAIT_COM;
+    // A fixed speed, as a real machine has: on "max", DOSBox changes its cycles a millisecond
+    // with the host's load, which a loop calibrated against the last tick cannot follow.
+    run.cycles = "fixed 20000";
     dosbox::DosboxResult dos = dosbox::RunOnDosbox(run);
     ASSERT_EQ(dos.exitCode, 0) << dos.standardOutput;
     unsigned second = 0, shortOnes = 0, refused = 0;
