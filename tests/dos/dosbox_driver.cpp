@@ -210,7 +210,10 @@ DosboxResult RunOnDosbox(const DosboxRun& run) {
         }
         const fs::path toolLog = work.Path() / "tool.log";
         const fs::path dosboxLog = work.Path() / "dosbox.log";
-        const std::vector<std::string> dosboxEnv{"DISPLAY=" + display, "HOME=" + home.string()};
+        // Sound is off, and no sound server is asked for it: each run would leave a folder of
+        // the server's client in /tmp.
+        const std::vector<std::string> dosboxEnv{"DISPLAY=" + display, "HOME=" + home.string(),
+                                                 "SDL_AUDIODRIVER=dummy"};
         Child dosbox;
         dosbox.Start(dosboxArgs, dosboxEnv, dosboxLog.string());
         // The time line starts when the batch file is about to start the program.

@@ -6,8 +6,10 @@ form goes on after Ctrl+Z and fg as before; Ctrl+G in a field rings the bell onc
     terminal_test.py REQUESTER
 """
 
+import atexit
 import os
 import re
+import shutil
 import sys
 import tempfile
 
@@ -17,10 +19,13 @@ from pty_terminal import run_cases  # noqa: E402
 requester = os.path.abspath(sys.argv[1])
 ANSWERS = dict(palette=True, cursor_style=2, sync=True)
 LAP_TO_INFO = "\r" * 8  # handle, board name and number, voice number, real name, the two lists, artist
+# The cases' folders, each case's in a forked process of its own, removed at the end.
+WORK = tempfile.mkdtemp(prefix="requester-test-")
+atexit.register(shutil.rmtree, WORK, ignore_errors=True)
 
 
 def start(t):
-    folder = tempfile.mkdtemp(prefix="requester-test-")
+    folder = tempfile.mkdtemp(dir=WORK)
     t.start([requester], cwd=folder, **ANSWERS)
     # The intro's title: fourteen glyphs in every sixth column of row 23.
     t.wait_for(lambda: re.match(r"^([^ ]     ){13}[^ ]", t.line(23)), "the intro")
