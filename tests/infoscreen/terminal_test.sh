@@ -20,13 +20,15 @@ fail() {
     exit 1
 }
 
-# The pane's shell notes the terminal settings before and after the program, and its exit code.
+# The pane's shell notes the terminal settings before and after the program, and then its exit
+# code, which the test waits for.
 cat >"$work/run.sh" <<END_OF_RUN
 set -m
 stty -g >"$work/before"
 "$program"
-echo \$? >"$work/code"
+code=\$?
 stty -g >"$work/after"
+echo \$code >"$work/code"
 sleep 600
 END_OF_RUN
 tmux_ -f /dev/null new-session -d -s info -x 80 -y 25 "bash $work/run.sh"
