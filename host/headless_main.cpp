@@ -17,7 +17,7 @@
 #include "host/run_options.h"
 #include "host/session.h"
 #include "host/snapshot.h"
-#include "machine/machine.h"
+#include "machine/program.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "host/terminal_capabilities.h"
 #include "host/terminal_front_end.h"
 #include "machine/emulated/pc.h"
-#include "machine/machine.h"
+#include "machine/program.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "host/session.h"
 #include "host/window_front_end.h"
 #include "machine/emulated/pc.h"
-#include "machine/machine.h"
+#include "machine/program.h"
 
 namespace {
 
