@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "host/run_options.h"
 #include "host/terminal.h"
 #include "host/terminal_capabilities.h"
 #include "host/terminal_front_end.h"
@@ -25,10 +26,20 @@ bool GoesToTerminal(int descriptor, const host::Terminal& terminal) {
            S_ISCHR(output.st_mode) && output.st_rdev == shown.st_rdev;
 }
 
+const host::Usage kUsage = {
+    "Runs the program on the emulated PC in this terminal (80x25 or larger), on the real clock.",
+    "TERM, COLORTERM and the locale say what the terminal can show. The exit code is the\n"
+    "program's; 1 where there is no terminal to show the screen in, or it cannot show it.\n"};
+
 }  // namespace
 
-int main(int, char** argv) {
-    const char* name = strrchr(argv[0], '/') ? strrchr(argv[0], '/') + 1 : argv[0];
+int main(int argc, char** argv) {
+    const std::string program = host::ProgramName(argv[0]);
+    const char* name = program.c_str();
+    host::SessionOptions options;
+    int exit =
+        host::ReadCommandLine(argc, argv, kUsage, host::SessionOptionSet::kDrive, &options, {});
+    if (exit >= 0) return exit;
     host::Terminal terminal;
     if (!terminal.Open()) {
         fprintf(stderr, "%s: needs a terminal to show its screen in, and has none\n", name);
@@ -55,8 +66,9 @@ int main(int, char** argv) {
 
     auto clock = std::make_unique<emulated::RealClock>();
     emulated::RealClock* realClock = clock.get();
-    // The drive is the directory started in, whatever its path (a deleted one included).
-    emulated::Pc pc(std::move(clock), ".");
+    // The drive is the directory started in, whatever its path (a deleted one included), or
+    // --drive's.
+    emulated::Pc pc(std::move(clock), options.drive);
     // Standard output redirected away from the screen gets what the program writes there, as
     // on DOS; on the terminal it is drawn at the cursor.
     if (!GoesToTerminal(STDOUT_FILENO, terminal)) pc.files().RedirectStandardOutput(STDOUT_FILENO);
