@@ -34,13 +34,25 @@ TERMINALS = {
               SOFTWARE_GL),
     "xfce4-terminal": (["xfce4-terminal", "--disable-server", "--geometry", "80x25", "-x"], {}),
     "konsole": (["konsole", "--nofork", "--separate", "-p", "TerminalColumns=80",
-                 "-p", "TerminalRows=25", "-e"], {}),
+                 "-p", "TerminalRows=25", "--hide-menubar", "--hide-tabbar", "-e"], {}),
     "tmux": (["xterm", "-geometry", "80x25", "-e", "tmux", "-f", "{tmux_conf}", "-S",
               "{work}/tmux.socket", "new-session"], {}),
-    "screen": (["xterm", "-geometry", "80x25", "-e", "screen", "-c", "/dev/null", "-S",
+    "screen": (["xterm", "-geometry", "80x25", "-e", "screen", "-c", "{screen_conf}", "-S",
                 "{name}"], {}),
 }
+# The multiplexers as their users set them up for colour; GNU screen has no more than 256.
 TMUX_CONF = "set -g status off\nset -g default-terminal tmux-256color\n"
+SCREEN_CONF = "term screen-256color\nstartup_message off\n"
+COLOURS_256 = {"screen"}
+
+
+def nearest_256(rgb):
+    """The colour of the 256-colour palette's cube or grey ramp (entries 16 to 255) nearest to
+    rgb, as a terminal of 256 colours shows it at best."""
+    levels = (0, 95, 135, 175, 215, 255)
+    candidates = [(r, g, b) for r in levels for g in levels for b in levels] + \
+        [(v, v, v) for v in range(8, 239, 10)]
+    return min(candidates, key=lambda c: sum((x - y) ** 2 for x, y in zip(c, rgb)))
 
 
 def read_png(path):
@@ -217,11 +229,12 @@ class Session:
     def start_terminal(self, script):
         """The terminal, running `bash script` (a path in the work folder) in a UTF-8 locale."""
         argv, env = TERMINALS[self.terminal]
-        conf = os.path.join(self.work, "tmux.conf")
-        with open(conf, "w") as out:
-            out.write(TMUX_CONF)
-        argv = [a.format(work=self.work, tmux_conf=conf, name="rt%d" % os.getpid())
-                for a in argv]
+        confs = {}
+        for name, text in (("tmux_conf", TMUX_CONF), ("screen_conf", SCREEN_CONF)):
+            confs[name] = os.path.join(self.work, name)
+            with open(confs[name], "w") as out:
+                out.write(text)
+        argv = [a.format(work=self.work, name="rt%d" % os.getpid(), **confs) for a in argv]
         environment = {"DISPLAY": self.display, "LANG": "C.UTF-8", "HOME": self.work,
                        "XDG_CONFIG_HOME": os.path.join(self.work, "config"),
                        "XDG_RUNTIME_DIR": self.work, "NO_AT_BRIDGE": "1"}
