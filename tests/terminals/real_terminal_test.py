@@ -29,12 +29,12 @@ NO_KEY_WINDOW = 10.0  # seconds
 HEADLESS_CELL = (9, 16)  # a cell of the snapshot: the VGA's 720x400 text mode
 
 # The headless run for each program: its key script, and for each screen the frames whose
-# snapshots show it (steady but for the animated cells).
+# snapshots show it (steady but for the animated cells); what stays after the end is the last.
 RUNS = {
     "requester": ('@700 " " @1300 Esc @2200 #1',
                   {"intro": range(430, 700, 40), "form": range(1100, 1300, 20),
                    "closing": ["end"]}),
-    "infoscreen": ('@1000 "x" @1400 #1', {"info": range(400, 1000, 40)}),
+    "infoscreen": ('@1000 "x" @1400 #1', {"info": range(400, 1000, 40), "end": ["end"]}),
 }
 
 
@@ -136,10 +136,20 @@ class Case:
         expected = self.expected[screen]
         last = [None]
 
+        previous = [None]
+
+        def still(colours):
+            return [[None if (r, c) in expected.animated else colours[r][c] for c in range(80)]
+                    for r in range(25)]
+
+        # Shown once it matches and has stopped changing (a fade has ended), but for the
+        # animated cells.
         def matches():
             colours = self.s.grid.colours(self.s.screenshot())
             last[0] = compare(expected, colours)
-            return colours if len(last[0][0]) <= STRAY_CELLS else None
+            steady = still(colours) == previous[0]
+            previous[0] = still(colours)
+            return colours if steady and len(last[0][0]) <= STRAY_CELLS else None
 
         try:
             colours = self.s.wait_for(matches, "the %s" % screen)
@@ -216,7 +226,7 @@ class Case:
         first = self.shows("info")
         self.no_key_window("info", first)
         self.s.key("x")
-        self.still_after_end("info")
+        self.still_after_end("end")
         self.given_back()
 
     def run(self):

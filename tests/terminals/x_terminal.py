@@ -35,13 +35,16 @@ TERMINALS = {
     "xfce4-terminal": (["xfce4-terminal", "--disable-server", "--geometry", "80x25", "-x"], {}),
     "konsole": (["konsole", "--nofork", "--separate", "-p", "TerminalColumns=80",
                  "-p", "TerminalRows=25", "--hide-menubar", "--hide-tabbar", "-e"], {}),
-    "tmux": (["xterm", "-geometry", "80x25", "-e", "tmux", "-f", "{tmux_conf}", "-S",
+    "tmux": (["xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "tmux", "-f", "{tmux_conf}", "-S",
               "{work}/tmux.socket", "new-session"], {}),
-    "screen": (["xterm", "-geometry", "80x25", "-e", "screen", "-c", "{screen_conf}", "-S",
+    "screen": (["xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "screen", "-c", "{screen_conf}", "-S",
                 "{name}"], {}),
 }
-# The multiplexers as their users set them up for colour; GNU screen has no more than 256.
-TMUX_CONF = "set -g status off\nset -g default-terminal tmux-256color\n"
+# The multiplexers as their users set them up for colour, in an xterm that says it has 256:
+# tmux passes direct colours on and says so in COLORTERM; GNU screen has no more than 256.
+TMUX_CONF = ("set -g status off\nset -g default-terminal tmux-256color\n"
+             "set -as terminal-features ',xterm-256color:RGB'\n"
+             "set-environment -g COLORTERM truecolor\n")
 SCREEN_CONF = "term screen-256color\nstartup_message off\n"
 COLOURS_256 = {"screen"}
 
