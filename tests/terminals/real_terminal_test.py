@@ -184,14 +184,20 @@ class Case:
         """For 10 s without a key: the screen as it was, no request file, the program on."""
         animated = self.expected[screen].animated
         deadline = time.monotonic() + NO_KEY_WINDOW
+        # A change counts when two screenshots in a row show it: a terminal that repaints its
+        # window after each palette change may be caught half way.
+        seen_before = set()
         while time.monotonic() < deadline:
             colours = self.s.grid.colours(self.s.screenshot())
-            changed = [(r, c) for r in range(25) for c in range(80)
-                       if (r, c) not in animated and not near(colours[r][c], first[r][c])]
+            now = {(r, c) for r in range(25) for c in range(80)
+                   if (r, c) not in animated and not near(colours[r][c], first[r][c])}
+            changed, seen_before = sorted(now & seen_before), now
             assert len(changed) <= STRAY_CELLS, \
-                "the %s changed with no key typed (screen: %s): rows and columns %s" % \
+                "the %s changed with no key typed (screen: %s): %s" % \
                 (screen, self.s.screenshot_file("changed.png"),
-                 " ".join("%d,%d" % (r + 1, c + 1) for r, c in changed[:12]))
+                 ", ".join("%d,%d #%02x%02x%02x for #%02x%02x%02x" %
+                           ((r + 1, c + 1) + colours[r][c] + first[r][c])
+                           for r, c in changed[:8]))
             assert not os.path.exists(self.s.path("drive/DALVEK.REQ")), \
                 "DALVEK.REQ written with no key typed: %r" % open(
                     self.s.path("drive/DALVEK.REQ"), "rb").read()[:200]
