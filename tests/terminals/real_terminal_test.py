@@ -2,7 +2,12 @@
 """The requester or the info screen in a real terminal emulator under Xvfb, typed into with
 xdotool and read from screenshots:
 
-    real_terminal_test.py TERMINAL requester|infoscreen PROGRAM HEADLESS
+    real_terminal_test.py TERMINAL requester|infoscreen|ctrl-break PROGRAM HEADLESS
+
+(ctrl-break: the requester, ended at its intro by Ctrl+\\, which is Ctrl+Break: exit code 255,
+the terminal given back all the same; the terminal is started with SIGINT and SIGQUIT ignored,
+as a script starts a job in the background, and kitty passes the ignored SIGQUIT on to the
+programs it runs.)
 
 - each screen shows the cell colours of the headless runner's snapshot of it: every cell that
   the snapshot shows in one colour (a space, a full block) within a tolerance; the cells whose
@@ -16,6 +21,7 @@ those that change between the headless snapshots of one screen; they are left ou
 """
 
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -36,6 +42,7 @@ RUNS = {
                    "closing": ["end"]}),
     "infoscreen": ('@1000 "x" @1400 #1', {"info": range(400, 1000, 40), "end": ["end"]}),
 }
+RUNS["ctrl-break"] = RUNS["requester"]
 
 
 class Expected:
@@ -128,7 +135,8 @@ class Case:
                       'python3 "{p}" palette ../palette-after\n'
                       'touch ../done\n'
                       'exec sleep 600\n'.format(w=s.work, p=probe, program=self.program))
-        s.start_terminal(s.path("run.sh"))
+        ignored = (signal.SIGINT, signal.SIGQUIT) if self.name == "ctrl-break" else ()
+        s.start_terminal(s.path("run.sh"), ignored)
         s.find_grid()
 
     def shows(self, screen):
@@ -205,10 +213,10 @@ class Case:
                 "the program ended with no key typed (exit code %s; screen: %s)" % \
                 (open(self.s.path("code")).read().strip(), self.s.screenshot_file("ended.png"))
 
-    def given_back(self):
+    def given_back(self, code="0"):
         s = self.s
-        code = open(s.path("code")).read().strip()
-        assert code == "0", "exit code %s" % code
+        ended = open(s.path("code")).read().strip()
+        assert ended == code, "exit code %s, not %s" % (ended, code)
         before, after = (open(s.path("stty-" + w)).read().strip() for w in ("before", "after"))
         assert before == after, "terminal settings changed: %s -> %s" % (before, after)
         before, after = (open(s.path("palette-" + w)).read().split("\n")
@@ -228,6 +236,13 @@ class Case:
         self.given_back()
         assert os.path.exists(self.s.path("drive/DALVEK.REQ")), "no DALVEK.REQ after Esc"
 
+    def ctrl_break(self):
+        self.shows("intro")
+        self.s.key("ctrl+backslash")
+        self.s.wait_file("done", "the program's end after Ctrl+\\")
+        self.given_back(code="255")
+        assert not os.path.exists(self.s.path("drive/DALVEK.REQ")), "DALVEK.REQ after Ctrl+Break"
+
     def infoscreen(self):
         first = self.shows("info")
         self.no_key_window("info", first)
@@ -240,7 +255,7 @@ class Case:
         try:
             self.headless_screens()
             self.start()
-            getattr(self, self.name)()
+            getattr(self, self.name.replace("-", "_"))()
             failed = False
         finally:
             self.s.close(failed)

@@ -190,12 +190,18 @@ class Session:
 
     # --- the X server and the terminal --------------------------------------------------------
 
-    def _start(self, argv, env=None, log="log"):
+    def _start(self, argv, env=None, log="log", ignored=()):
         environment = dict(os.environ)
         environment.update(env or {})
         out = open(os.path.join(self.work, log), "ab")
+
+        def dispositions():
+            for number in ignored:
+                signal.signal(number, signal.SIG_IGN)
+
         process = subprocess.Popen(argv, env=environment, stdin=subprocess.DEVNULL, stdout=out,
-                                   stderr=subprocess.STDOUT, start_new_session=True)
+                                   stderr=subprocess.STDOUT, start_new_session=True,
+                                   preexec_fn=dispositions)
         self.processes.append(process)
         return process
 
@@ -229,8 +235,9 @@ class Session:
         env["DISPLAY"] = display or self.display
         return env
 
-    def start_terminal(self, script):
-        """The terminal, running `bash script` (a path in the work folder) in a UTF-8 locale."""
+    def start_terminal(self, script, ignored=()):
+        """The terminal, running `bash script` (a path in the work folder) in a UTF-8 locale,
+        started with the signals `ignored` ignored."""
         argv, env = TERMINALS[self.terminal]
         confs = {}
         for name, text in (("tmux_conf", TMUX_CONF), ("screen_conf", SCREEN_CONF)):
@@ -244,7 +251,7 @@ class Session:
         environment.update(env)
         for key in ("TERM", "COLORTERM", "LC_ALL", "TMUX", "STY"):
             os.environ.pop(key, None)
-        self._start(argv + ["bash", script], environment, log="terminal.log")
+        self._start(argv + ["bash", script], environment, log="terminal.log", ignored=ignored)
 
     def close(self, failed):
         for process in reversed(self.processes):
