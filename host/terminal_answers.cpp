@@ -55,7 +55,8 @@ std::string TerminalProbe::Start(TimePoint now) {
     for (int entry = 0; entry < kTerminalColours; ++entry)
         queries += "\x1b]4;" + std::to_string(entry) + ";?\x1b\\";
     queries +=
-        "\x1b[>q"          // XTVERSION
+        "\x1b]4;255;?\x1b\\"  // the last of the 256-colour palette's
+        "\x1b[>q"         // XTVERSION
         "\x1bP$q q\x1b\\"  // DECRQSS: the cursor style (DECSCUSR)
         "\x1b[?2026$p"     // DECRQM: synchronized output
         "\x1b[c";          // DA1
@@ -96,11 +97,13 @@ std::string TerminalProbe::Take(const TerminalReply& reply, TimePoint now) {
     // OSC 4 ; entry ; colour
     if (settled_ || !StartsWith(text, "4;")) return "";
     size_t semicolon = text.find(';', 2);
-    if (semicolon == std::string::npos || semicolon == 2 || semicolon > 4) return "";
+    if (semicolon == std::string::npos || semicolon == 2 || semicolon > 5) return "";
     int entry = atoi(text.c_str() + 2);
     std::string colour = text.substr(semicolon + 1);
     uint8_t rgb[3];
-    if (entry < 0 || entry >= kTerminalColours || !ParseColour(colour, rgb)) return "";
+    if (!ParseColour(colour, rgb)) return "";
+    if (entry == 255) answers_.colours256 = true;
+    if (entry < 0 || entry >= kTerminalColours) return "";
     if (!checkSent_) {
         answers_.colours[entry] = colour;
         colourAnswers_ |= 1u << entry;

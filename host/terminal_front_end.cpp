@@ -66,6 +66,9 @@ const TerminalAnswers& TerminalFrontEnd::Probe() {
     probe_.Settle();
     const TerminalAnswers& answers = probe_.answers();
     terminal_.SetCursorStyleToRestore(answers.cursorStyle);
+    if (directColours_ == ColourMode::kStandard16 && answers.colours256) {
+        directColours_ = ColourMode::kCube256;
+    }
     if (answers.palette) {
         // A palette that can be set shows the adapter's 16 colours exactly.
         terminal_.SetPaletteToRestore(answers.colours);

@@ -89,7 +89,7 @@ class TerminalFrontEnd : public emulated::KeySource {
     Terminal& terminal_;
     emulated::Pc& pc_;
     const emulated::RealClock& clock_;
-    const ColourMode directColours_;
+    ColourMode directColours_;
     AnsiWriter writer_;
     TerminalProbe probe_;
     GlyphMap glyphs_;

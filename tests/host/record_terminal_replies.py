@@ -22,7 +22,7 @@ import time
 import tty
 
 # The queries of the probe at start, as the front end sends them.
-START = "".join("\x1b]4;%d;?\x1b\\" % entry for entry in range(16)) + \
+START = "".join("\x1b]4;%d;?\x1b\\" % entry for entry in (*range(16), 255)) + \
     "\x1b[>q\x1bP$q q\x1b\\\x1b[?2026$p\x1b[c"
 # Its palette check: two entries changed in one OSC 4, asked back (and a DA1 to end on).
 CHECK = "\x1b]4;13;rgb:12/34/56;14;rgb:65/43/21\x1b\\\x1b]4;13;?\x1b\\\x1b]4;14;?\x1b\\\x1b[c"
