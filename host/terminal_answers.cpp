@@ -56,10 +56,10 @@ std::string TerminalProbe::Start(TimePoint now) {
         queries += "\x1b]4;" + std::to_string(entry) + ";?\x1b\\";
     queries +=
         "\x1b]4;255;?\x1b\\"  // the last of the 256-colour palette's
-        "\x1b[>q"         // XTVERSION
-        "\x1bP$q q\x1b\\"  // DECRQSS: the cursor style (DECSCUSR)
-        "\x1b[?2026$p"     // DECRQM: synchronized output
-        "\x1b[c";          // DA1
+        "\x1b[>q"             // XTVERSION
+        "\x1bP$q q\x1b\\"     // DECRQSS: the cursor style (DECSCUSR)
+        "\x1b[?2026$p"        // DECRQM: synchronized output
+        "\x1b[c";             // DA1
     return queries;
 }
 

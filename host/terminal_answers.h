@@ -1,8 +1,8 @@
 // The conversation with the terminal about itself. At start it is asked for its 16 palette
-// colours and its entry 255 (OSC 4), its name and version (XTVERSION), its cursor style (DECRQSS for DECSCUSR),
-// whether it knows synchronized output (DECRQM for mode 2026) and its primary device attributes
-// (DA1), which every terminal answers. Once the colours are in, a palette check follows: two
-// entries changed in one OSC 4, asked back and put back, with a DA1 again.
+// colours and its entry 255 (OSC 4), its name and version (XTVERSION), its cursor style (DECRQSS
+// for DECSCUSR), whether it knows synchronized output (DECRQM for mode 2026) and its primary device
+// attributes (DA1), which every terminal answers. Once the colours are in, a palette check follows:
+// two entries changed in one OSC 4, asked back and put back, with a DA1 again.
 //
 // A terminal answers in the order it was asked, so a DA1 reply says that what it left
 // unanswered before it will not come. A DA1 reply that comes before any other (a multiplexer
@@ -34,7 +34,7 @@ struct TerminalAnswers {
     std::string colours[kTerminalColours];
     // It answered for palette entry 255: it has the 256-colour palette, whatever terminfo says.
     bool colours256 = false;
-    int cursorStyle = -1;  // DECSCUSR's parameter as answered, 0-6; -1 when none came
+    int cursorStyle = -1;       // DECSCUSR's parameter as answered, 0-6; -1 when none came
     bool synchronized = false;  // mode 2026 is known to the terminal (set or reset)
     // xterm draws text once and shows a palette change only where it draws again: it is to be
     // told to refresh its window after one. (The others draw from their palette.)

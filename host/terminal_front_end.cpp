@@ -162,7 +162,9 @@ bool TerminalFrontEnd::InputWaiting() {
     // which is no key.
     if (probe_.Awaiting(Clock::now()) && (inputCame_ || terminal_.InputWaiting())) {
         size_t before = pc_.keyboard().Queued();
-        TakeInput();
+        inputCame_ = false;
+        // What waits, up to a few reads: the replies together are longer than one.
+        for (int reads = 0; reads < 16 && terminal_.InputWaiting(); ++reads) Type(terminal_.Read());
         if (pc_.keyboard().Queued() != before) return true;
     }
     return decoder_.KeyMayFollow() || inputCame_;
