@@ -39,8 +39,10 @@ TEST(TerminalCapabilities, FromTerminfoColortermAndTheLocale) {
         {"xterm", "24bit", "UTF-8", true, ColourMode::kDirect, ""},
         {"xterm", "", "UTF-8", true, ColourMode::kStandard16, ""},
         {"linux", nullptr, "UTF-8", true, ColourMode::kStandard16, ""},
-        {"vt100", nullptr, "UTF-8", true, ColourMode::kStandard16, ""},
         {"tmux-256color", nullptr, "UTF-8", true, ColourMode::kCube256, ""},
+        {"tmux-tc", nullptr, "UTF-8", true, ColourMode::kDirect, ""},  // TEST_TERMINFO's
+        {"vt52", nullptr, "UTF-8", false, ColourMode::kStandard16, "\"vt52\" has no ANSI colours"},
+        {"vt100", nullptr, "UTF-8", false, ColourMode::kStandard16, "has no ANSI colours"},
         // A type this machine does not know: an ANSI terminal.
         {"no-such-terminal", "truecolor", "UTF-8", true, ColourMode::kDirect, ""},
         {"dumb", nullptr, "UTF-8", false, ColourMode::kStandard16, "cannot move its cursor"},
@@ -50,6 +52,7 @@ TEST(TerminalCapabilities, FromTerminfoColortermAndTheLocale) {
          "ANSI_X3.4-1968, not UTF-8"},
         {"xterm-256color", nullptr, "ISO-8859-1", false, ColourMode::kStandard16, "not UTF-8"},
     };
+    setenv("TERMINFO_DIRS", (std::string(TEST_TERMINFO) + ":").c_str(), 1);
     for (const auto& c : cases) {
         std::string name = std::string(c.term ? c.term : "(unset)") + " " +
                            (c.colorterm ? c.colorterm : "(unset)") + " " + c.codeset;
@@ -61,6 +64,7 @@ TEST(TerminalCapabilities, FromTerminfoColortermAndTheLocale) {
         EXPECT_NE(found.reason.find(c.reason), std::string::npos) << name << ": " << found.reason;
         EXPECT_EQ(found.reason.find('\n'), std::string::npos) << name;
     }
+    unsetenv("TERMINFO_DIRS");
 }
 
 // The probe's conversation, played on a clock of its own: the replies as they come, in parts at

@@ -81,6 +81,9 @@ cases = [
     ("I/O error", ending(keys("e"), exits(3))),
     ("abort", ending(keys("a"), killed(signal.SIGABRT))),
     ("q, no answers", ending(keys("q"), exits(0), {}, style=0)),
+    # A cursor style that DECSCUSR does not take: the terminal's default is given back.
+    ("q, cursor style out of range",
+     ending(keys("q"), exits(0), dict(ANSWERS, cursor_style=99999999999), style=0)),
     ("SIGTERM, no answers", ending(kill(signal.SIGTERM), killed(signal.SIGTERM), {}, style=0)),
 ]
 cases += [(signal.Signals(n).name, ending(kill(n), killed(n))) for n in ENDING_SIGNALS]
@@ -240,6 +243,7 @@ cases += [
     ("TERM xterm, 256 colours answered",
      colours({"TERM": "xterm", "COLORTERM": None}, {"replies": "konsole"}, {"256"})),
     ("TERM dumb", refused({"TERM": "dumb"}, "cannot move its cursor")),
+    ("TERM vt52", refused({"TERM": "vt52"}, "has no ANSI colours")),
     ("TERM unset", refused({"TERM": None}, "TERM is not set")),
     ("LANG=C", refused({"LANG": "C", "LC_CTYPE": None}, "not UTF-8")),
 ]

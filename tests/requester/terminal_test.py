@@ -108,6 +108,16 @@ def replies_are_no_keys(**answers):
     return case
 
 
+def blank_fade_unsent(t):
+    """The fade-out of the blank screen at start changes the palette for no cell: nothing of it
+    is sent. Before the frame that draws the intro (its palette entries, then its glyphs), the
+    palette check's four entries (two changed, two put back) and the blank screen's colour 0."""
+    start(t)
+    output = bytes(t.output)
+    before_intro = output[:output.rfind(b"\x1b]4;", 0, output.find("▄".encode()))]
+    assert before_intro.count(b";rgb:") == 5, before_intro.count(b";rgb:")
+
+
 def esc_before_the_replies(t):
     """An Esc typed before the replies come is one Esc: it ends the intro, and the form waits."""
     folder = tempfile.mkdtemp(dir=WORK)
@@ -145,6 +155,7 @@ sys.exit(run_cases([
     ("replies reordered", replies_are_no_keys(replies="vte", delay=0.3, reorder=True)),
     ("replies cut short by Esc", replies_are_no_keys(replies="rxvt-unicode", split=5)),
     ("Esc before the replies", esc_before_the_replies),
+    ("blank fade unsent", blank_fade_unsent),
     ("closing screen kept, xterm", closing_screen_kept("xterm")),
     ("closing screen kept, st", closing_screen_kept("st")),
 ]))
