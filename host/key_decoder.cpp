@@ -80,6 +80,10 @@ void KeyDecoder::Feed(const uint8_t* bytes, size_t count, std::vector<KeyEvent>&
 }
 
 void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
+    if (stEnding_) {
+        stEnding_ = false;
+        if (byte == '\\') return;
+    }
     switch (state_) {
     case State::kGround: Ground(byte, out); return;
     case State::kEscape: Escape(byte, out); return;
@@ -319,6 +323,7 @@ void KeyDecoder::Timeout(std::vector<KeyEvent>& out) {
             EmitNamed(out, "Esc");
         } else {
             EndReply();
+            stEnding_ = true;
         }
         break;
     default: break;

@@ -81,6 +81,9 @@ class KeyDecoder {
     char params_[16] = {};
     Utf8Decoder utf8_;
     TerminalReply reply_ = {};  // the reply begun
+    // A reply was ended by a lone Esc at the timeout: a "\" next is the rest of its ST, which a
+    // pause split.
+    bool stEnding_ = false;
     std::vector<TerminalReply> replies_;
 };
 

@@ -192,6 +192,7 @@ TEST(KeyDecoder, TakesTheTerminalsRepliesOutOfTheKeys) {
         {"a reply split by a pause of a slow link",
          {"\x1b]4;0;rgb:00", "00/0000/0000", "\x1b\\"},
          " | ]4;0;rgb:0000/0000/0000"},
+        {"ST split by a pause", {"\x1bP>|XTerm(379)\x1b", "\\a"}, "1E61 | P>|XTerm(379)"},
         {"an Esc typed before the replies",
          {"\x1b", "\x1b]4;0;rgb:00/00/00\x1b\\\x1b[?6c"},
          "011B | ]4;0;rgb:00/00/00 [?6c"},
