@@ -59,7 +59,8 @@ def screen_kept(t):
     assert not t.palette_cells(), "cells left in palette colours: %r" % t.palette_cells()[:5]
 
 
-sys.exit(run_cases([
+# All at once: the cases mostly wait on the program's clock.
+CASES = [
     ("a letter", key_stays(b"x")), ("an arrow key", key_stays(b"\x1b[A")),
     ("replies late", replies_are_no_keys(replies="xterm", delay=0.2)),
     ("replies after the deadline", replies_are_no_keys(replies="xterm", delay=2.0)),
@@ -67,4 +68,5 @@ sys.exit(run_cases([
     ("replies reordered", replies_are_no_keys(replies="vte", delay=0.3, reorder=True)),
     ("replies cut short by Esc", replies_are_no_keys(replies="rxvt-unicode", split=5)),
     ("screen kept", screen_kept),
-]))
+]
+sys.exit(run_cases(CASES, parallel=len(CASES)))

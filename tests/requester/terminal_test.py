@@ -147,7 +147,8 @@ def closing_screen_kept(replies):
     return case
 
 
-sys.exit(run_cases([
+# All at once: the cases mostly wait on the program's clock.
+CASES = [
     ("paste", paste), ("Ctrl+Z in the form", stop_in_the_form), ("bell", bell),
     ("replies late", replies_are_no_keys(replies="xterm", delay=0.2)),
     ("replies after the deadline", replies_are_no_keys(replies="xterm", delay=2.0)),
@@ -158,4 +159,5 @@ sys.exit(run_cases([
     ("blank fade unsent", blank_fade_unsent),
     ("closing screen kept, xterm", closing_screen_kept("xterm")),
     ("closing screen kept, st", closing_screen_kept("st")),
-]))
+]
+sys.exit(run_cases(CASES, parallel=len(CASES)))
