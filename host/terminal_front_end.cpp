@@ -36,7 +36,7 @@ TerminalFrontEnd::TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc,
       writer_(colours, false),
       bells_(pc.bios().beeps) {}
 
-const TerminalAnswers& TerminalFrontEnd::Probe() {
+void TerminalFrontEnd::Probe() {
     terminal_.Write(probe_.Start(Clock::now()));
     for (;;) {
         Clock::time_point now = Clock::now();
@@ -53,15 +53,7 @@ const TerminalAnswers& TerminalFrontEnd::Probe() {
         struct timespec timeout = {time_t(wait / 1000000000), long(wait % 1000000000)};
         struct pollfd input = {terminal_.Descriptor(), POLLIN, 0};
         ppoll(&input, 1, &timeout, nullptr);
-        std::string bytes = terminal_.Read();
-        if (!bytes.empty()) lastInput_ = Clock::now();
-        decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys_);
-        if (decoder_.Pending() &&
-            Clock::now() >=
-                lastInput_ + std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds)) {
-            decoder_.Timeout(keys_);
-        }
-        TakeReplies();
+        Type(terminal_.Read());
     }
     probe_.Settle();
     const TerminalAnswers& answers = probe_.answers();
@@ -77,7 +69,6 @@ const TerminalAnswers& TerminalFrontEnd::Probe() {
     } else {
         writer_ = AnsiWriter(directColours_, answers.synchronized);
     }
-    return answers;
 }
 
 void TerminalFrontEnd::TakeReplies() {
@@ -109,7 +100,6 @@ void TerminalFrontEnd::CheckSize() {
 
 void TerminalFrontEnd::Start() {
     CheckSize();
-    Type("");
     Draw(pc_.Frame());
 }
 
@@ -289,7 +279,7 @@ void TerminalFrontEnd::Finish() {
     // The palette goes back to the terminal's own colours: the screen that stays is drawn again
     // in direct colours first, so that it keeps the adapter's.
     if (writer_.PaletteEntriesSet() != 0 && drawn_ && !tooSmall_) {
-        AnsiWriter direct(directColours_, false);
+        AnsiWriter direct(directColours_, probe_.answers().synchronized);
         uint64_t frame = LatestRetrace(pc_.Now());
         terminal_.Write(
             direct.Frame(look_.cells(), CellSet::All(), TextColoursOf(pc_.vga()), CursorOf(frame)));

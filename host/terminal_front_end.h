@@ -34,10 +34,9 @@ class TerminalFrontEnd : public emulated::KeySource {
                      ColourMode colours);
 
     // Asks the terminal about itself and waits until the probe is settled; the keys typed
-    // meanwhile are kept for the keyboard. Returns what it answered.
-    const TerminalAnswers& Probe();
-    // Clears the terminal and draws the screen as it is; the keyboard gets the keys typed
-    // during the probe.
+    // meanwhile go to the keyboard. What it answered chooses the colours.
+    void Probe();
+    // Clears the terminal and draws the screen as it is.
     void Start();
     // The real clock's waiter: lets the emulated time run ahead, or sleeps until the deadline
     // once it is more than RealClock::kMaxAhead away.
