@@ -54,16 +54,6 @@ int main(int argc, char** argv) {
     }
 
     terminal.EnterRawMode();
-    std::string typed;
-    host::TerminalAnswers answers = terminal.Ask(&typed);
-    terminal.SetCursorStyleToRestore(answers.cursorStyle);
-    // A palette that can be set shows the adapter's 16 colours exactly.
-    host::ColourMode colours = capabilities.colours;
-    if (answers.palette) {
-        colours = host::ColourMode::kTerminalPalette;
-        terminal.NotePaletteSet();
-    }
-
     auto clock = std::make_unique<emulated::RealClock>();
     emulated::RealClock* realClock = clock.get();
     // The drive is the directory started in, whatever its path (a deleted one included), or
@@ -72,12 +62,13 @@ int main(int argc, char** argv) {
     // Standard output redirected away from the screen gets what the program writes there, as
     // on DOS; on the terminal it is drawn at the cursor.
     if (!GoesToTerminal(STDOUT_FILENO, terminal)) pc.files().RedirectStandardOutput(STDOUT_FILENO);
-    host::TerminalFrontEnd frontEnd(terminal, pc, *realClock, colours, answers);
+    host::TerminalFrontEnd frontEnd(terminal, pc, *realClock, capabilities.colours);
     realClock->SetWaiter([&](auto deadline) { frontEnd.WaitUntil(deadline); });
     pc.SetFrameListener([&](uint64_t frame) { frontEnd.Present(frame); });
     pc.keyboard().SetSource(&frontEnd);
 
-    frontEnd.Start(typed);
+    frontEnd.Probe();
+    frontEnd.Start();
     int code = pc.Run(ProgramEntry);
     frontEnd.Finish();
     return code;
