@@ -11,6 +11,8 @@
 
 #include <chrono>
 
+#include "machine/emulated/unfinished_files.h"
+
 namespace host {
 namespace {
 
@@ -110,6 +112,7 @@ void Unblock(int signal) {
 
 void OnEndingSignal(int signal) {
     int error = errno;
+    emulated::RemoveUnfinishedFiles();
     GiveBack();
     errno = error;
     // The handler was reset to the default on entry: the signal, raised again, takes its course
@@ -209,6 +212,7 @@ void Terminal::Restore(int row) {
 }
 
 void Terminal::HangUp() {
+    emulated::RemoveUnfinishedFiles();
     GiveBack();
     Install(SIGHUP, SIG_DFL, 0);
     raise(SIGHUP);
