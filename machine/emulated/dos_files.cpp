@@ -326,7 +326,7 @@ uint16_t DosFiles::Create(const char* name, uint16_t* handle) {
         // An existing file is replaced, unless it is read-only or no regular file.
         if (!S_ISREG(status.st_mode) || !Writable(status)) return kAccessDenied;
         const bool beside = Replaceable(place, status);
-        if (beside && replacement->Make(at, entry, status.st_mode & 0777)) {
+        if (beside && replacement->Make(at, entry, status.st_mode & 0777, &status)) {
             KeepOwnerAndMode(replacement->Descriptor(), status);
         } else if (!beside || errno == EACCES || errno == EPERM) {
             replacement.reset();
@@ -370,10 +370,12 @@ uint16_t DosFiles::Write(uint16_t handle, const uint8_t* data, uint16_t count, u
         if (fault.stored < 0) return fault.dosError;
         if (fault.stored < count) count = uint16_t(fault.stored);
     }
+    UnfinishedFile* replacement = unfinished_[slot - fds_].get();
     uint16_t done = 0;
     while (done < count) {
         ssize_t n = Retrying([&] { return write(*slot, data + done, count - done); });
         if (n < 0 && HostErrorOf(errno).outcome != Outcome::kDiskFull) return Refusal(errno);
+        if (n < 0 && errno != EFBIG && replacement && replacement->FreeReplaced()) continue;
         if (n <= 0) break;  // the disk takes no more: a short write
         done = uint16_t(done + n);
     }

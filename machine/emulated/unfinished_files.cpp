@@ -84,17 +84,24 @@ void RemoveIfLeftOver(int directory, const char* name) {
 
 }  // namespace
 
-bool UnfinishedFile::Make(int directory, const std::string& entry, mode_t mode) {
+bool UnfinishedFile::Make(int directory, const std::string& entry, mode_t mode,
+                          const struct stat* replaced) {
     static unsigned made = 0;
     Remove();
+    replacesOne_ = replaced != nullptr;
+    if (replaced) {
+        replacedDevice_ = replaced->st_dev;
+        replacedInode_ = replaced->st_ino;
+    }
     directory_ = fcntl(directory, F_DUPFD_CLOEXEC, 0);
     if (directory_ < 0) return false;
     entry_ = entry;
     int error = EEXIST;
     for (int tries = 0; tries < 1000; ++tries) {
         name_ = entry + kMark + std::to_string(getpid()) + "-" + std::to_string(++made);
-        do fd_ = openat(directory_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        mode);
+        do
+            fd_ = openat(directory_, name_.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         while (fd_ < 0 && errno == EINTR);
         if (fd_ < 0 && errno == EEXIST) continue;
         if (fd_ < 0) {
@@ -156,6 +163,17 @@ int UnfinishedFile::PutInPlace() {
     close(directory_);
     directory_ = -1;
     return error;
+}
+
+bool UnfinishedFile::FreeReplaced() {
+    if (!replacesOne_) return false;
+    replacesOne_ = false;
+    struct stat old;
+    if (fstatat(directory_, entry_.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
+        old.st_dev != replacedDevice_ || old.st_ino != replacedInode_ || old.st_nlink != 1) {
+        return false;
+    }
+    return unlinkat(directory_, entry_.c_str(), 0) == 0;
 }
 
 void UnfinishedFile::Remove() {

@@ -9,6 +9,7 @@
 // and never a file that another process is still writing.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -26,9 +27,15 @@ class UnfinishedFile {
     UnfinishedFile& operator=(const UnfinishedFile&) = delete;
 
     // Makes it with mode (less the umask); false, with errno set, when the host refuses, and
-    // with EMFILE when too many are being written at once.
-    bool Make(int directory, const std::string& entry, mode_t mode);
+    // with EMFILE when too many are being written at once. replaced is the entry's file, when
+    // there is one.
+    bool Make(int directory, const std::string& entry, mode_t mode,
+              const struct stat* replaced = nullptr);
     int Descriptor() const { return fd_; }
+    // On a full disk: removes the file that this one replaces, so that its space goes to this
+    // one, as DOS frees it when it cuts a file at its create. Once, and only while the entry
+    // still holds that file and it has no other name; true when it was removed.
+    bool FreeReplaced();
     // Puts it in place of its entry and closes it: its bytes to the disk (fsync), the rename over
     // the entry (renameat), the directory to the disk, so that after a crash the entry holds the
     // old file or the new one, whole. Returns 0 or the first host error; when the rename itself
@@ -45,6 +52,9 @@ class UnfinishedFile {
     int note_ = -1;
     std::string entry_;
     std::string name_;
+    bool replacesOne_ = false;
+    dev_t replacedDevice_ = 0;
+    ino_t replacedInode_ = 0;
 };
 
 // Removes every file that is being written under a temporary name. Safe inside a signal
