@@ -1,8 +1,8 @@
 // The request file on a drive whose directory holds what DOS never has (links, FIFOs, names in
 // other cases), whose directory is deleted or renamed under the program, with a file-size
-// limit, on a read-only mount, and with standard output redirected. Each run writes the file
-// where DOS would or stops with the DOS error number and the run time's report, and nothing
-// outside the drive's directory changes.
+// limit, on a read-only mount, on a full disk, and with standard output redirected. Each run writes
+// the file where DOS would or stops with the DOS error number and the run time's report, and
+// nothing outside the drive's directory changes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -172,6 +172,16 @@ INSTANTIATE_TEST_SUITE_P(
             "Dalvek.Req",
             "old",
             {"Dalvek.Req"}},
+        // The request replaces the name and is not written into the file: the link's other
+        // name keeps its bytes.
+        DriveCase{"HardLinkToAFileOutside",
+                  [](const fs::path& d, const fs::path& o) {
+                      fs::create_hard_link(o / "target", d / "DALVEK.REQ");
+                  },
+                  0,
+                  "DALVEK.REQ",
+                  nullptr,
+                  {"DALVEK.REQ"}},
         DriveCase{"OtherNamesStay",
                   [](const fs::path& d, const fs::path&) {
                       MakeFile(d / "dalvek.req.txt", "other");
@@ -281,5 +291,72 @@ TEST(RequestOnTheReadOnlyMount, IsAWriteProtectedDisk) {
         }
     }
 }
+
+// A full disk (a tmpfs, filled) takes what fits and stops the program with 101, what it took put
+// in place at the end, as DOS keeps it. The old request file's space goes to the new one, as DOS
+// frees it when it cuts the file: unless the old file has a second name, which keeps it.
+// Mounting needs root (tools/check runs this through sudo).
+struct FullDiskCase {
+    const char* name;
+    bool earlier;  // an earlier request file is there
+    bool linked;   // with a second name, OTHER
+    int exitCode;
+    bool whole;  // DALVEK.REQ is the whole request, else what fitted: nothing
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class RequestOnAFullDisk : public testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(RequestOnAFullDisk, TakesWhatFits) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a tmpfs";
+    const FullDiskCase& c = GetParam();
+    Folder folder;
+    const fs::path disk = folder.Path() / "disk";
+    fs::create_directory(disk);
+    ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k"), 0);
+    struct Unmount {
+        const fs::path& at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const std::string earlier = RequestBytes({}) + "of an earlier run\r\n";
+    if (c.earlier) MakeFile(disk / "DALVEK.REQ", earlier);
+    if (c.linked) fs::create_hard_link(disk / "DALVEK.REQ", disk / "OTHER");
+    {
+        // Filled to the last byte.
+        int fd = open((disk / "FILLER").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        for (size_t size = block.size(); size > 0; size /= 2) {
+            while (write(fd, block.data(), size) == ssize_t(size)) {}
+        }
+        close(fd);
+    }
+    int code;
+    std::string output;
+    {
+        host::Session session(disk.string());
+        code = RunProgram(session, [] { WriteRequest(); });
+        output = session.Output();
+    }
+    EXPECT_EQ(code, c.exitCode);
+    if (c.exitCode != 0) {
+        EXPECT_EQ(output.rfind(ReportStart(c.exitCode), 0), 0u) << output;
+    }
+    EXPECT_EQ(Contents(disk / "DALVEK.REQ"), c.whole ? RequestBytes({}) : "");
+    if (c.linked) {
+        EXPECT_EQ(Contents(disk / "OTHER"), earlier);
+    }
+    std::vector<std::string> entries = {"DALVEK.REQ", "FILLER"};
+    if (c.linked) entries.push_back("OTHER");
+    EXPECT_EQ(Entries(disk), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, RequestOnAFullDisk,
+    testing::Values(FullDiskCase{"NoEarlierFile", false, false, 101, false},
+                    FullDiskCase{"AnEarlierFileMakesRoom", true, false, 0, true},
+                    FullDiskCase{"AnEarlierFileWithASecondNameStays", true, true, 101, false}),
+    [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
