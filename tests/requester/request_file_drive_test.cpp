@@ -9,6 +9,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -358,5 +359,35 @@ INSTANTIATE_TEST_SUITE_P(
                     FullDiskCase{"AnEarlierFileMakesRoom", true, false, 0, true},
                     FullDiskCase{"AnEarlierFileWithASecondNameStays", true, true, 101, false}),
     [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+
+// In a sticky directory (as /tmp is), another user's writable request file cannot be replaced
+// by a new one: it is written in place, as DOS writes it, and stays that user's. The writer is
+// a child process that is made another user, which needs root (tools/check runs this through
+// sudo).
+TEST(RequestAsAnotherUser, AnotherUsersFileInAStickyDirectoryIsWrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to write as another user";
+    Folder folder;
+    const fs::path shared = folder.Path() / "shared";
+    fs::create_directory(shared);
+    chmod(folder.Path().c_str(), 0755);
+    chmod(shared.c_str(), 01777);
+    MakeFile(shared / "DALVEK.REQ", "root's earlier request", 0666);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+        host::Session session(shared.string());
+        _exit(RunProgram(session, [] { WriteRequest(); }));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Contents(shared / "DALVEK.REQ"), RequestBytes({}));
+    struct stat written;
+    ASSERT_EQ(stat((shared / "DALVEK.REQ").c_str(), &written), 0);
+    EXPECT_EQ(written.st_uid, 0u);
+    EXPECT_EQ(Entries(shared), std::vector<std::string>{"DALVEK.REQ"});
+}
 
 }  // namespace
