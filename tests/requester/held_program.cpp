@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 extern char** environ;
 
@@ -104,15 +105,7 @@ HeldProgram::HeldProgram(const Start& start, const std::string& directory) : dir
         throw std::runtime_error("the program did not start: " + start.argv[0]);
     // Should this process end first, the program goes with it.
     ptrace(PTRACE_SETOPTIONS, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-    if (master_ >= 0) {
-        reader_ = std::thread([this] {
-            char bytes[4096];
-            while (!closing_) {
-                struct pollfd input = {master_, POLLIN, 0};
-                if (poll(&input, 1, 20) > 0 && read(master_, bytes, sizeof bytes) <= 0) break;
-            }
-        });
-    }
+    if (master_ >= 0) reader_ = std::thread([this] { ReadTerminal(); });
 }
 
 HeldProgram::~HeldProgram() {
@@ -169,9 +162,33 @@ int HeldProgram::Wait() {
     return status_;
 }
 
+void HeldProgram::ReadTerminal() {
+    const std::string query = "\x1b[c", answer = "\x1b[?1;2c";
+    std::string seen;  // the output up to the query
+    char bytes[4096];
+    while (!closing_) {
+        struct pollfd output = {master_, POLLIN, 0};
+        if (poll(&output, 1, 20) <= 0) continue;
+        ssize_t n = read(master_, bytes, sizeof bytes);
+        if (n <= 0) break;
+        std::lock_guard<std::mutex> lock(typing_);
+        if (answered_) continue;
+        seen.append(bytes, size_t(n));
+        if (seen.find(query) == std::string::npos) continue;
+        const std::string reply = answer + typed_;
+        if (::write(master_, reply.data(), reply.size()) != ssize_t(reply.size())) break;
+        answered_ = true;
+        typed_.clear();
+    }
+}
+
 void HeldProgram::Type(const std::string& bytes) {
-    if (::write(master_, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+    std::lock_guard<std::mutex> lock(typing_);
+    if (!answered_) {
+        typed_ += bytes;
+    } else if (::write(master_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
         throw std::runtime_error("cannot type into the terminal");
+    }
 }
 
 void HeldProgram::CloseTerminal() {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,8 +21,9 @@ struct Start {
         : argv(std::move(argv)), env(std::move(env)) {}
     std::vector<std::string> argv;
     std::vector<std::string> env;  // added to this process's environment
-    // With an 80x25 pseudo-terminal as its controlling terminal, standard input and output;
-    // what it writes there is read and dropped.
+    // With an 80x25 pseudo-terminal as its controlling terminal, standard input and output. What
+    // it writes there is read and dropped, but for its query for the device attributes (DA1),
+    // which is answered as a terminal without further features answers it.
     bool terminal = false;
 };
 
@@ -43,13 +45,15 @@ class HeldProgram {
     int Wait();
 
     pid_t Pid() const { return pid_; }
-    // Types into its terminal.
+    // Types into its terminal, once the device attributes are answered.
     void Type(const std::string& bytes);
     // Closes its terminal, as a terminal emulator that goes: the kernel hangs it up.
     void CloseTerminal();
 
   private:
     class Watchdog;
+    // Drops what the program writes to its terminal, but answers its DA1 query.
+    void ReadTerminal();
 
     std::string directory_;
     pid_t pid_ = -1;
@@ -60,6 +64,9 @@ class HeldProgram {
     int writes_ = 0;
     int master_ = -1;
     std::atomic<bool> closing_{false};
+    std::mutex typing_;  // the two below, which the reader also reaches
+    bool answered_ = false;
+    std::string typed_;  // what waits for the answer
     std::thread reader_;
 };
 

@@ -118,8 +118,9 @@ TEST(HeadlessEnded, TheRequestTakesTwelveWrites) {
     EXPECT_FALSE(program.RunToWrite(kWrites + 1));
 }
 
-// The terminal program in a pseudo-terminal, ended in the middle of the file, also by the
-// terminal's going away.
+// The terminal program in a pseudo-terminal, ended in the middle of the file by the signals that
+// its handlers take: SIGTERM, and the hang-up of the terminal's going away, which the kernel
+// tells it by SIGHUP. (What SIGKILL leaves is the drive's alone, as above.)
 class TerminalEnded : public testing::TestWithParam<Ending> {};
 
 TEST_P(TerminalEnded, LeavesTheEarlierFile) {
@@ -131,13 +132,13 @@ TEST_P(TerminalEnded, LeavesTheEarlierFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, TerminalEnded,
-                         testing::Values(kEndings[0], kEndings[1], kEndings[2],
-                                         Ending{"TerminalClosed", SIGHUP, true}),
+                         testing::Values(kEndings[0], Ending{"TerminalClosed", SIGHUP, true}),
                          [](const testing::TestParamInfo<Ending>& info) {
                              return info.param.name;
                          });
 
-// The window program on a private X server, its key script given to it.
+// The window program on a private X server, its key script given to it, ended by the signals
+// that its handlers take.
 class WindowEnded : public testing::TestWithParam<Ending> {};
 
 TEST_P(WindowEnded, LeavesTheEarlierFile) {
@@ -148,7 +149,7 @@ TEST_P(WindowEnded, LeavesTheEarlierFile) {
                   GetParam(), drive);
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, WindowEnded, testing::ValuesIn(kEndings),
+INSTANTIATE_TEST_SUITE_P(Endings, WindowEnded, testing::Values(kEndings[0], kEndings[1]),
                          [](const testing::TestParamInfo<Ending>& info) {
                              return info.param.name;
                          });
@@ -190,7 +191,7 @@ TEST(WindowEnded, XServerGoneIsAHangUp) {
 // Two runs in one directory, each held at a write of its own and let go together, so that their
 // writes overlap: the file is then one of the two, whole. Where the second runs to its end
 // while the first is held, the first closes last and leaves its file. The first's request is
-// the shorter, so that no mixture of the two can pass for it. Four blocks of 25 pairs.
+// the shorter, so that no mixture of the two can pass for it. Ten blocks of 10 pairs.
 class WritersAtOnce : public testing::TestWithParam<int> {};
 
 TEST_P(WritersAtOnce, LeaveOneWholeFile) {
@@ -201,7 +202,7 @@ TEST_P(WritersAtOnce, LeaveOneWholeFile) {
     const std::string fileB = RunToTheEnd(reference.directory, keysB);
     ASSERT_LT(fileA.size(), fileB.size());
     Drive drive;
-    for (int pair = GetParam() * 25; pair < (GetParam() + 1) * 25; ++pair) {
+    for (int pair = GetParam() * 10; pair < (GetParam() + 1) * 10; ++pair) {
         SCOPED_TRACE("pair " + std::to_string(pair));
         const bool together = pair % 2 == 0;
         held::HeldProgram a({{REQUESTER_HEADLESS, "--key-script", keysA}}, drive.directory);
@@ -226,7 +227,7 @@ TEST_P(WritersAtOnce, LeaveOneWholeFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, WritersAtOnce, testing::Range(0, 4),
+INSTANTIATE_TEST_SUITE_P(Pairs, WritersAtOnce, testing::Range(0, 10),
                          [](const testing::TestParamInfo<int>& info) {
                              return "Block" + std::to_string(info.param);
                          });
