@@ -75,11 +75,11 @@ class HeldProgram::Watchdog {
 };
 
 HeldProgram::HeldProgram(const Start& start, const std::string& directory) : directory_(directory) {
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) env.push_back(*entry);
-    // LeakSanitizer cannot run in a traced process; the ends that these tests make skip it.
+    // The entries given first, where they are looked up first. LeakSanitizer cannot run in a
+    // traced process; the ends that these tests make skip it.
+    std::vector<std::string> env = start.env;
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    env.insert(env.end(), start.env.begin(), start.env.end());
+    for (char** entry = environ; *entry; ++entry) env.push_back(*entry);
     std::vector<char*> argv, envp;
     for (const std::string& arg : start.argv) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

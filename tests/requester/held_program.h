@@ -20,7 +20,7 @@ struct Start {
     Start(std::vector<std::string> argv, std::vector<std::string> env = {})
         : argv(std::move(argv)), env(std::move(env)) {}
     std::vector<std::string> argv;
-    std::vector<std::string> env;  // added to this process's environment
+    std::vector<std::string> env;  // before this process's environment, so that they hold
     // With an 80x25 pseudo-terminal as its controlling terminal, standard input and output. What
     // it writes there is read and dropped, but for its query for the device attributes (DA1),
     // which is answered as a terminal without further features answers it.
