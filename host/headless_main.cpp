@@ -4,7 +4,8 @@
 // Prints what the program wrote to its standard output (the run time's error report, "^C"),
 // then "exit code N", and exits with N. A bad command line is one line on standard error and
 // exit code 2; so are a key script that runs out while the program waits, a frame that the
-// program does not live to see and an output that cannot be written.
+// program does not live to see and an output that cannot be written. A signal that ends it
+// first removes the files that the program had not closed.
 #include <stdio.h>
 #include <string.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ending_signals.h"
 #include "host/run_options.h"
 #include "host/session.h"
 #include "host/snapshot.h"
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
                                      &options.session, RequestOptions(&options));
     if (exit >= 0) return exit;
     try {
+        host::RemoveUnfinishedFilesOnSignals();
         return Run(options, name);
     } catch (const std::exception& error) {
         std::cerr << name << ": " << error.what() << "\n";

@@ -10,6 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "machine/emulated/unfinished_files.h"
+
 namespace host {
 namespace {
 
@@ -113,6 +115,7 @@ void Unblock(int signal) {
 
 void OnEndingSignal(int signal) {
     int error = errno;
+    emulated::RemoveUnfinishedFiles();
     GiveBack();
     errno = error;
     // The handler was reset to the default on entry: the signal, raised again, takes its course
@@ -200,6 +203,7 @@ void Terminal::Restore(int row) {
 }
 
 void Terminal::HangUp() {
+    emulated::RemoveUnfinishedFiles();
     GiveBack();
     Install(SIGHUP, SIG_DFL, 0);
     raise(SIGHUP);

@@ -7,8 +7,8 @@
 // --drive's). When the program ends, its standard output (the run time's error report) is
 // written to this process's standard output, and the window shows the screen the program left
 // until a key is pressed or the window is closed; the exit code is the program's. Closing the
-// window while the program runs is a hang-up: the process ends by SIGHUP. Without a display: one
-// line on standard error and exit code 1.
+// window while the program runs is a hang-up: the process ends by SIGHUP; so does an X server
+// that goes away. Without a display: one line on standard error and exit code 1.
 //
 // For tests, with a key script the program runs on the virtual clock, typed by the script
 // alone; at each pause the window shows that frame, "frame N" (at the end, "exit code N") goes
@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ending_signals.h"
 #include "host/run_options.h"
 #include "host/session.h"
 #include "host/window_front_end.h"
@@ -156,8 +157,10 @@ int main(int argc, char** argv) {
         });
     if (exit >= 0) return exit;
 
-    // The process's signals stay ours: SIGINT is Ctrl+Break, SIGTERM and SIGHUP end it.
+    // The process's signals stay ours: SIGINT is Ctrl+Break, SIGTERM and SIGHUP end it, and every
+    // signal that ends it removes the files the program had not closed.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    host::RemoveUnfinishedFilesOnSignals();
     if (std::string why; !OpenDisplay(&why)) {
         std::cerr << programName << ": needs a display to open its window on, and has none (" << why
                   << ")\n";
