@@ -68,6 +68,10 @@ WindowResult RunInWindow(const WindowRun& run) {
     for (const host::ScriptKey& key : host::ParseKeyScript(run.keys)) {
         keys.push_back({double(key.frame) / kFramesPerSecond, XdotoolArguments(key)});
     }
+    if (!run.keyNames.empty()) {
+        if (run.keyNames.size() != keys.size()) throw Failure("a key name for each key, please");
+        for (size_t i = 0; i < keys.size(); ++i) keys[i].arguments = {"key", run.keyNames[i]};
+    }
     std::vector<Screenshot> shots = run.screenshots;
     std::stable_sort(shots.begin(), shots.end(), [](const Screenshot& a, const Screenshot& b) {
         return !a.atEnd && (b.atEnd || a.frame < b.frame);

@@ -34,6 +34,9 @@ struct WindowRun {
     std::vector<Screenshot> screenshots;
     std::vector<dosbox::StartFile> files;  // put in the start directory first
     std::string layout = "us";  // the X keyboard layout (setxkbmap) the keys are typed on
+    // When given, the X key names (xdotool's key command) that type the script's keys, one for
+    // each, in place of their words' keys: a layout's own key for a character.
+    std::vector<std::string> keyNames;
     // Once the keys are typed, the window is closed as its close button closes it (the
     // WM_DELETE_WINDOW message) instead of waiting for the program's end.
     bool closeAfterKeys = false;

@@ -25,30 +25,38 @@ std::string ScreenPath(const std::string& name) {
 // The smoke program shows the pairs of the keys it reads on row 3; "q" ends it.
 TEST(Window, TypedKeysReachTheProgramAsTheScriptsPairs) {
     const struct {
+        const char* name;
         const char* layout;
         const char* keys;
+        std::vector<std::string> keyNames;  // the layout's own keys for them
     } cases[] = {
-        {"us", "\"zA;\" Up F1 PgDn Del Ctrl+C Tab Backspace Enter #130 Space \"q\""},
+        {"us", "us", "\"zA;\" Up F1 PgDn Del Ctrl+C Tab Backspace Enter #130 Space \"q\"", {}},
         // A German layout: z and y change places, @ is AltGr+Q; the pairs are the US keys'.
-        {"de", "\"zy@;\" #132 Esc \"q\""},
+        {"de", "de", "\"zy@;\" #132 Esc \"q\"", {}},
+        // Its keys for § (Shift+3), ¶ (AltGr+R), £ (AltGr+Shift+3), ¥, Ä: code page 437's.
+        {"de-symbols",
+         "de",
+         "#21 #20 #156 #157 #142 \"q\"",
+         {"section", "paragraph", "sterling", "yen", "Adiaeresis", "q"}},
     };
     for (const auto& c : cases) {
-        const std::string shot = ScreenPath(std::string("smoke-keys-") + c.layout);
-        const std::string snapshot = ScreenPath(std::string("smoke-keys-headless-") + c.layout);
+        const std::string shot = ScreenPath(std::string("smoke-keys-") + c.name);
+        const std::string snapshot = ScreenPath(std::string("smoke-keys-headless-") + c.name);
         window::WindowRun run;
         run.program = SMOKE_WINDOW;
         run.keys = c.keys;
         run.layout = c.layout;
+        run.keyNames = c.keyNames;
         run.screenshots = {{0, shot, true}};
         window::WindowResult result = window::RunInWindow(run);
-        EXPECT_EQ(result.exitCode, 0) << c.layout << ": " << result.standardError;
+        EXPECT_EQ(result.exitCode, 0) << c.name << ": " << result.standardError;
         xdisplay::RunTool({SMOKE_HEADLESS, "--key-script", c.keys, "--snapshot", "end:" + snapshot},
                           {}, ScreenPath("smoke-headless.log"));
         std::vector<dosbox::CellDifference> keyRow;
         for (const dosbox::CellDifference& cell : dosbox::CompareCells(shot, snapshot, 0)) {
             if (cell.row == 3) keyRow.push_back(cell);
         }
-        EXPECT_EQ(dosbox::DescribeCells(keyRow), "none") << c.layout;
+        EXPECT_EQ(dosbox::DescribeCells(keyRow), "none") << c.name;
     }
 }
 
