@@ -277,6 +277,12 @@ void WindowFrontEnd::CatchUp(const emulated::RealClock& clock) {
 
 void WindowFrontEnd::HoldUntilKey(const emulated::RealClock& clock) {
     ended_ = true;
+    // The window's wait is the program that runs next: a key that the program left for it, in
+    // the buffer or typed ahead, is its key.
+    if (HandleEvents() == Outcome::key || pc_.keyboard().buffer().Available() ||
+        pc_.keyboard().Queued() != 0) {
+        return;
+    }
     for (;;) {
         if (uint64_t frame = DueFrame(clock, Clock::now()); frame != presented_) {
             if (HandleEvents() == Outcome::key) return;

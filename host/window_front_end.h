@@ -61,7 +61,8 @@ class WindowFrontEnd {
     void CatchUp(const emulated::RealClock& clock);
 
     // After the program's end: shows the screen it left, its frames paced by clock (the cursor
-    // blinks on), until a key is pressed or the window is closed.
+    // blinks on), until a key is pressed or the window is closed. A key that the program left
+    // in the keyboard (the info screen's) is that key: the window closes at once.
     void HoldUntilKey(const emulated::RealClock& clock);
 
     // Shows the frame and handles the window's events until a line comes on standard input or

@@ -6,7 +6,8 @@
 // The program's drive, where the request file goes, is the directory it was started in (or
 // --drive's). When the program ends, its standard output (the run time's error report) is
 // written to this process's standard output, and the window shows the screen the program left
-// until a key is pressed or the window is closed; the exit code is the program's. Closing the
+// until a key is pressed (or was left in the keyboard by the program) or the window is closed;
+// the exit code is the program's. Closing the
 // window while the program runs is a hang-up: the process ends by SIGHUP. Without a display: one
 // line on standard error and exit code 1.
 //
@@ -87,14 +88,20 @@ Options ParseCommandLine(int argc, char** argv) {
 
 // Starts SDL's video on the display. SDL falls back to drivers that show nothing (offscreen,
 // dummy) when no display answers; unless SDL_VIDEODRIVER asks for one, those are no display.
+// With DISPLAY alone only X11 is tried: a Wayland display that nothing names would only add
+// its own complaint to ours.
 bool OpenDisplay(std::string* why) {
     const bool asked = getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!asked && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
+    const char* x11 = getenv("DISPLAY");
+    const bool wayland = getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!asked && !x11 && !wayland) {
         *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
+    if (!asked && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        *why = SDL_GetError();
+        *why = !asked && !wayland ? std::string("the X display ") + x11 + " does not answer"
+                                  : SDL_GetError();
         return false;
     }
     const std::string driver = SDL_GetCurrentVideoDriver();

@@ -163,7 +163,7 @@ WindowResult RunInWindow(const WindowRun& run) {
             }
             if (run.closeAfterKeys) {
                 xdisplay::AskToClose(display, std::stoul(window));
-            } else {
+            } else if (!run.closesAtItsEnd) {
                 // The window shows the screen the program left until a key is pressed.
                 waitFor("the program's end",
                         [&] { return title().find("ended") != std::string::npos; });

@@ -40,6 +40,9 @@ struct WindowRun {
     // Once the keys are typed, the window is closed as its close button closes it (the
     // WM_DELETE_WINDOW message) instead of waiting for the program's end.
     bool closeAfterKeys = false;
+    // The key that ends the program closes its window too (it stays in the keyboard for the
+    // window's wait): no key is pressed after the program's end, and no screenshot is taken.
+    bool closesAtItsEnd = false;
     std::string screen = "1024x768x24";  // Xvfb's screen
     int timeoutSeconds = 60;
 };

@@ -61,18 +61,29 @@ TEST(Window, TypedKeysReachTheProgramAsTheScriptsPairs) {
 }
 
 TEST(Window, WithoutADisplayOneLineAndExitCode1) {
-    xdisplay::WorkFolder work("window-no-display");
-    xdisplay::Child program;
-    const fs::path err = work.Path() / "stderr.txt";
-    program.Start(
-        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", SMOKE_WINDOW},
-        {}, err.string());
-    ASSERT_TRUE(program.WaitUntil(xdisplay::Clock::now() + std::chrono::seconds(10)));
-    EXPECT_TRUE(WIFEXITED(program.Status()));
-    EXPECT_EQ(WEXITSTATUS(program.Status()), 1);
-    const std::string message = xdisplay::ReadWholeFile(err);
-    EXPECT_EQ(message.find("terminal_smoke-window: needs a display"), 0u) << message;
-    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+    const struct {
+        const char* what;
+        std::vector<std::string> env;  // env's arguments before the program
+    } cases[] = {
+        {"none named", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"}},
+        // Nothing answers at DISPLAY, and no folder for a Wayland display is set either.
+        {"DISPLAY wrong", {"-u", "WAYLAND_DISPLAY", "-u", "XDG_RUNTIME_DIR", "DISPLAY=:9876"}},
+    };
+    for (const auto& c : cases) {
+        xdisplay::WorkFolder work("window-no-display");
+        xdisplay::Child program;
+        const fs::path err = work.Path() / "stderr.txt";
+        std::vector<std::string> argv{"env", "-u", "SDL_VIDEODRIVER"};
+        argv.insert(argv.end(), c.env.begin(), c.env.end());
+        argv.push_back(SMOKE_WINDOW);
+        program.Start(argv, {}, err.string());
+        ASSERT_TRUE(program.WaitUntil(xdisplay::Clock::now() + std::chrono::seconds(10)));
+        EXPECT_TRUE(WIFEXITED(program.Status())) << c.what;
+        EXPECT_EQ(WEXITSTATUS(program.Status()), 1) << c.what;
+        const std::string message = xdisplay::ReadWholeFile(err);
+        EXPECT_EQ(message.find("terminal_smoke-window: needs a display"), 0u) << message;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << c.what << ": " << message;
+    }
 }
 
 }  // namespace
