@@ -1,4 +1,5 @@
 // A program on the emulated PC in the terminal it was started from, on the real clock.
+#include <getopt.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <stdio.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 
 #include "host/terminal.h"
 #include "host/terminal_capabilities.h"
@@ -25,10 +27,49 @@ bool GoesToTerminal(int descriptor, const host::Terminal& terminal) {
            S_ISCHR(output.st_mode) && output.st_rdev == shown.st_rdev;
 }
 
+// The command line: --help and --version say what they say without a terminal; the program
+// itself takes no arguments. Gives the exit code when the process is to end here, else -1.
+int TakeCommandLine(int argc, char** argv, const char* name) {
+    static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                      {"version", no_argument, nullptr, 'V'},
+                                      {nullptr, 0, nullptr, 0}};
+    opterr = 0;  // our own one line instead
+    bool help = false, version = false;
+    for (int option; (option = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
+        if (option == 'h') {
+            help = true;
+        } else if (option == 'V') {
+            version = true;
+        } else {
+            // A short option is named by optopt; a long one is the argument just passed.
+            const std::string bad =
+                optopt != 0 ? std::string("-") + char(optopt) : std::string(argv[optind - 1]);
+            fprintf(stderr, "%s: unknown option %s (see %s --help)\n", name, bad.c_str(), name);
+            return 2;
+        }
+    }
+    if (optind < argc) {
+        fprintf(stderr, "%s: takes no arguments, not %s (see %s --help)\n", name, argv[optind],
+                name);
+        return 2;
+    }
+    if (help) {
+        printf(
+            "usage: %s [--help | --version]\n"
+            "Runs the program on the emulated PC in this terminal (80x25 or more, UTF-8),\n"
+            "on the real clock; Ctrl+\\ is Ctrl+Break. See man %s.\n",
+            name, name);
+    } else if (version) {
+        printf("%s %s\n", name, DALVEK_VERSION);
+    }
+    return help || version ? 0 : -1;
+}
+
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     const char* name = strrchr(argv[0], '/') ? strrchr(argv[0], '/') + 1 : argv[0];
+    if (int code = TakeCommandLine(argc, argv, name); code >= 0) return code;
     host::Terminal terminal;
     if (!terminal.Open()) {
         fprintf(stderr, "%s: needs a terminal to show its screen in, and has none\n", name);

@@ -46,6 +46,7 @@ struct Options {
     std::vector<uint64_t> pauses;
     bool pauseAtEnd = false;
     bool help = false;
+    bool version = false;
 };
 
 void PrintUsage() {
@@ -59,7 +60,7 @@ void PrintUsage() {
               << "                            frame's retrace (or at the end), says \"frame N\" "
                  "(\"exit code N\")\n"
               << "                            and waits for a line on standard input\n"
-              << "  --help\n";
+              << "  --help, --version\n";
 }
 
 Options ParseCommandLine(int argc, char** argv) {
@@ -68,6 +69,8 @@ Options ParseCommandLine(int argc, char** argv) {
         const std::string option = argv[i];
         if (option == "--help") {
             options.help = true;
+        } else if (option == "--version") {
+            options.version = true;
         } else if (host::TakeSessionOption(argc, argv, &i, &options.session)) {
         } else if (option == "--pause-at") {
             const std::string value = host::OptionValue(argc, argv, &i);
@@ -182,6 +185,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         PrintUsage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << programName << " " << DALVEK_VERSION << "\n";
         return 0;
     }
 
