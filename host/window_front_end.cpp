@@ -41,7 +41,8 @@ WindowFrontEnd::~WindowFrontEnd() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-bool WindowFrontEnd::Open(const std::string& title, std::string* error) {
+bool WindowFrontEnd::Open(const std::string& title, const uint8_t* iconRgba, int iconSide,
+                          std::string* error) {
     // On X11 the window surface is an image in memory shared with the X server, which the
     // picture is scaled into; SDL would otherwise put an OpenGL texture behind it, and loading
     // OpenGL (with Mesa, LLVM) costs tens of megabytes, a dozen threads and most of a second
@@ -56,6 +57,13 @@ bool WindowFrontEnd::Open(const std::string& title, std::string* error) {
     if (!window_ || !SDL_GetWindowSurface(window_)) {
         *error = SDL_GetError();
         return false;
+    }
+    if (iconSide > 0) {
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(iconRgba), iconSide, iconSide,
+                                               32, 4 * iconSide, SDL_PIXELFORMAT_RGBA32);
+        if (icon) SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
     }
     SDL_ShowWindow(window_);
     return true;

@@ -35,8 +35,9 @@ class WindowFrontEnd {
     WindowFrontEnd(const WindowFrontEnd&) = delete;
     WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
 
-    // Opens the window, 720x400 and titled; false, with SDL's reason in *error, when it cannot.
-    bool Open(const std::string& title, std::string* error);
+    // Opens the window, 720x400, titled, with the icon (iconSide x iconSide dots of RGBA, none
+    // when iconSide is 0); false, with SDL's reason in *error, when it cannot.
+    bool Open(const std::string& title, const uint8_t* iconRgba, int iconSide, std::string* error);
     void SetTitle(const std::string& title);
 
     // SIGINT as the Ctrl+Break key, as the terminal front end takes it.

@@ -32,6 +32,7 @@
 #include "host/run_options.h"
 #include "host/session.h"
 #include "host/window_front_end.h"
+#include "host/window_identity.h"
 #include "machine/emulated/pc.h"
 #include "machine/machine.h"
 
@@ -141,7 +142,7 @@ int RunScripted(const Options& options, const std::string& title) {
     session.SetKeys(options.session.keyScript);
     host::WindowFrontEnd frontEnd(session.pc());
     std::string error;
-    if (!frontEnd.Open(title, &error)) {
+    if (!frontEnd.Open(title, host::kWindowIcon, host::kWindowIconSide, &error)) {
         std::cerr << programName << ": cannot open a window: " << error << "\n";
         return 1;
     }
@@ -174,8 +175,7 @@ int RunScripted(const Options& options, const std::string& title) {
 int main(int argc, char** argv) {
     const char* slash = strrchr(argv[0], '/');
     programName = slash ? slash + 1 : argv[0];
-    std::string title = programName;
-    if (size_t suffix = title.rfind("-window"); suffix != std::string::npos) title.erase(suffix);
+    const std::string title = host::kWindowTitle;
     Options options;
     try {
         options = ParseCommandLine(argc, argv);
@@ -194,6 +194,8 @@ int main(int argc, char** argv) {
 
     // The process's signals stay ours: SIGINT is Ctrl+Break, SIGTERM and SIGHUP end it.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's class on X11 is its title, by which the desktop entry knows the window.
+    setenv("SDL_VIDEO_X11_WMCLASS", host::kWindowTitle, 0);
     if (std::string why; !OpenDisplay(&why)) {
         std::cerr << programName << ": needs a display to open its window on, and has none (" << why
                   << ")\n";
@@ -208,7 +210,7 @@ int main(int argc, char** argv) {
         emulated::Pc pc(std::move(clock), options.session.drive);
         host::WindowFrontEnd frontEnd(pc);
         std::string error;
-        if (!frontEnd.Open(title, &error)) {
+        if (!frontEnd.Open(title, host::kWindowIcon, host::kWindowIconSide, &error)) {
             std::cerr << programName << ": cannot open a window: " << error << "\n";
             code = 1;
         } else {

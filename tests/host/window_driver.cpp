@@ -132,6 +132,18 @@ WindowResult RunInWindow(const WindowRun& run) {
             }
         });
         tool({"xdotool", "mousemove", "--window", window, "10", "10"});
+        std::string windowClass, windowName, iconSize;
+        {
+            std::istringstream properties(
+                tool({"xprop", "-id", window, "WM_CLASS", "_NET_WM_NAME", "_NET_WM_ICON"}));
+            for (std::string line; std::getline(properties, line);) {
+                if (line.rfind("WM_CLASS", 0) == 0) windowClass = line;
+                if (line.rfind("_NET_WM_NAME", 0) == 0) windowName = line;
+                if (line.find("Icon (") != std::string::npos && iconSize.empty()) {
+                    iconSize = line.substr(line.find("Icon ("));
+                }
+            }
+        }
         auto screenshot = [&](const std::string& path) {
             tool({"import", "-window", window, "png:" + path});
         };
@@ -176,6 +188,9 @@ WindowResult RunInWindow(const WindowRun& run) {
                           " s");
         }
         WindowResult result;
+        result.windowClass = windowClass;
+        result.windowName = windowName;
+        result.iconSize = iconSize;
         const int status = program.Status();
         if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

@@ -52,6 +52,9 @@ struct WindowResult {
     int signal = 0;     // the signal that ended it, or 0
     std::string standardOutput;
     std::string standardError;
+    // What the desktop knows the window by, once it shows: xprop's lines for WM_CLASS,
+    // _NET_WM_NAME and the size of _NET_WM_ICON ("Icon (64 x 64):").
+    std::string windowClass, windowName, iconSize;
     std::map<std::string, std::string> files;  // every file in its start directory, by name
 };
 

@@ -59,6 +59,9 @@ TEST(InfoScreenWindow, ATypedKeyEndsItAndClosesTheWindow) {
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_TRUE(result.files.empty());
+    EXPECT_EQ(result.windowClass,
+              "WM_CLASS(STRING) = \"DALVEK'96 info screen\", \"DALVEK'96 info screen\"");
+    EXPECT_EQ(result.iconSize, "Icon (64 x 64):");
 }
 
 }  // namespace
