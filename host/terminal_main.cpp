@@ -1,4 +1,5 @@
 // A program on the emulated PC in the terminal it was started from, on the real clock.
+#include <getopt.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <stdio.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 
 #include "host/run_options.h"
 #include "host/terminal.h"

@@ -58,49 +58,6 @@ def nearest_256(rgb):
     return min(candidates, key=lambda c: sum((x - y) ** 2 for x, y in zip(c, rgb)))
 
 
-def read_png(path):
-    """(width, height, rows of RGB bytes) of an 8-bit RGB or RGBA PNG without interlace."""
-    import struct
-    import zlib
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
-    pos, idat = 8, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour_type = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour_type in (2, 6), "unexpected PNG form"
-            pixel = 3 if colour_type == 2 else 4
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * pixel
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
-        kind, row = line[0], bytearray(line[1:])
-        for i in range(stride):
-            a = row[i - pixel] if i >= pixel else 0
-            b = previous[i]
-            c = previous[i - pixel] if i >= pixel else 0
-            if kind == 1:
-                row[i] = (row[i] + a) & 255
-            elif kind == 2:
-                row[i] = (row[i] + b) & 255
-            elif kind == 3:
-                row[i] = (row[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        previous = row
-        rows.append(bytes(row) if pixel == 3 else
-                    bytes(v for i, v in enumerate(row) if i % 4 != 3))
-    return width, height, rows
-
-
 class Image:
     """A screenshot or a snapshot: width x height RGB pixels."""
 
@@ -113,8 +70,12 @@ class Image:
 
     @staticmethod
     def from_png(path):
-        width, height, rows = read_png(path)
-        return Image(width, height, b"".join(rows))
+        """A PNG of any form, read through ImageMagick."""
+        size = subprocess.run(["identify", "-format", "%w %h", path], check=True,
+                              capture_output=True, text=True).stdout.split()
+        pixels = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+                                capture_output=True).stdout
+        return Image(int(size[0]), int(size[1]), pixels)
 
 
 def cell_colour(image, x0, y0, width, height):
