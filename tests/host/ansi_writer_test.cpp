@@ -139,6 +139,13 @@ struct ModelTerminal {
                 i = end + 2;
                 continue;
             }
+            if (b == 0x1B && bytes[i + 1] == 'M') {  // reverse index: up a row, never a scroll
+                ASSERT_GT(row, 0) << "a reverse index at the top";
+                --row;
+                pendingWrap = false;
+                i += 2;
+                continue;
+            }
             if (b == 0x1B) {
                 ASSERT_EQ(bytes[i + 1], '[');
                 size_t end = i + 2;
@@ -175,9 +182,15 @@ struct ModelTerminal {
                 }
                 continue;
             }
-            // Line feed and carriage return move the cursor alone (the output is raw); no other
-            // control byte may reach the terminal.
-            if (b == '\n' || b == '\r') {
+            // Line feed, carriage return and backspace move the cursor alone (the output is raw);
+            // no other control byte may reach the terminal. A backspace from the first column
+            // or from the wait to wrap is not the same in every terminal.
+            if (b == '\n' || b == '\r' || b == '\b') {
+                if (b == '\b') {
+                    ASSERT_FALSE(pendingWrap) << "a backspace after the last column";
+                    ASSERT_GT(column, 0) << "a backspace in the first column";
+                    --column;
+                }
                 if (b == '\n') ++row;
                 if (b == '\r') column = 0;
                 pendingWrap = false;
@@ -402,7 +415,7 @@ TEST(AnsiWriter, SendsACellOfOneColourAsASpaceOnIt) {
 }
 
 // From the cell after one drawn to the next cell to draw: the shortest of an absolute position,
-// relative steps and line feeds, carriage returns.
+// relative steps, line feeds, a reverse index, backspaces and carriage returns.
 TEST(AnsiWriter, MovesTheCursorTheShortestWay) {
     struct Case {
         int from;  // the cell drawn first: the cursor stands after it
@@ -414,6 +427,10 @@ TEST(AnsiWriter, MovesTheCursorTheShortestWay) {
         {5 * 80 + 10, 5 * 80 + 20, "\x1b[9C"},       // along the row
         {5 * 80 + 10, 5 * 80 + 2, "\x1b[9D"},        // back along it
         {5 * 80 + 10, 5 * 80 + 0, "\r"},             // to its start
+        {5 * 80 + 10, 5 * 80 + 10, "\b"},            // the same cell again
+        {5 * 80 + 10, 5 * 80 + 8, "\b\b\b"},         // a few cells back
+        {5 * 80 + 10, 4 * 80 + 11, "\x1bM"},         // one row up
+        {5 * 80 + 10, 4 * 80 + 9, "\x1bM\b\b"},      // up and back
         {5 * 80 + 10, 6 * 80 + 0, "\n\r"},           // the start of the next row
         {5 * 80 + 10, 6 * 80 + 11, "\n"},            // straight down
         {5 * 80 + 10, 8 * 80 + 11, "\n\n\n"},        // three rows down
@@ -438,6 +455,43 @@ TEST(AnsiWriter, MovesTheCursorTheShortestWay) {
         // One row's cells need no synchronized update.
         EXPECT_EQ(writer.Frame(cells, to, colours, hidden), std::string(c.motion) + "z")
             << c.from << " to " << c.to;
+    }
+}
+
+// The runs go in the order that costs fewest bytes from where the cursor is and with the pens
+// it has: a colour kept rather than a short move, a blank in the run beside it.
+TEST(AnsiWriter, DrawsTheRunsInTheCheapestOrder) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, CellLook>> cells;  // drawn in the second frame
+        const char* sent;
+    };
+    const CellLook red = {U'r', 4, 0}, green = {U'g', 2, 0};
+    const Case cases[] = {
+        {"the red pen, set by the first frame, first",
+         {{400, green}, {402, red}},
+         "\x1b[6;3Hr\r\x1b[38;2;0;170;0mg"},
+        {"a blank between two cells on its background",
+         {{560, {U'a', 4, 1}}, {561, {U' ', 7, 1}}, {562, {U'b', 4, 1}}},
+         "\x1b[8H\x1b[48;2;0;0;170ma b"},
+        {"the next row's red before the green beside",
+         {{10, red}, {11, green}, {90, red}},
+         "\x1b[1;11Hr\n\br\x1bM\x1b[38;2;0;170;0mg"},
+    };
+    for (const Case& c : cases) {
+        AnsiWriter writer(ColourMode::kDirect, false);
+        CellLook cells[kCells];
+        for (CellLook& cell : cells) cell = CellLook{U' ', 7, 0};
+        const TextColours colours = StandardColours();
+        const CursorLook hidden = Cursor(false, 0, 0);
+        cells[0] = red;
+        writer.Frame(cells, host::CellSet::All(), colours, hidden);
+        host::CellSet changed;
+        for (const auto& [cell, look] : c.cells) {
+            cells[cell] = look;
+            changed.Add(cell);
+        }
+        EXPECT_EQ(writer.Frame(cells, changed, colours, hidden), c.sent) << c.what;
     }
 }
 
