@@ -280,7 +280,7 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const CellSet& chang
                               const TextColours& colours, const CursorLook& cursor) {
     std::string out;
     if (!valid_) {
-        positionKnown_ = false;
+        positionKnown_ = shapeKnown_ = false;
         foregroundKnown_ = backgroundKnown_ = false;
         for (CellSet& cells : showing_) cells = CellSet();
     }
@@ -346,9 +346,11 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const CellSet& chang
             !cursor_.shown) {
             MoveTo(out, cursor.row, cursor.column);
         }
-        if (!wasValid || !cursor_.shown || cursor.block != cursor_.block) {
+        // The shape only when it is not the one the terminal has: not at every blink.
+        if (!shapeKnown_ || cursor.block != shapeBlock_) {
             out += cursor.block ? "\x1b[2 q" : "\x1b[4 q";
-            cursorShapeSet_ = true;
+            shapeKnown_ = cursorShapeSet_ = true;
+            shapeBlock_ = cursor.block;
         }
         if (!wasValid || !cursor_.shown) out += "\x1b[?25h";
     } else if (!wasValid || cursor_.shown) {

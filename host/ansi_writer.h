@@ -112,6 +112,7 @@ class AnsiWriter {
     TextColours colours_ = {};                  // this frame's
     CursorLook cursor_ = {};
     bool cursorShapeSet_ = false;
+    bool shapeKnown_ = false, shapeBlock_ = false;  // the cursor's shape that the terminal has
     // Where the terminal's cursor is and which pens it draws with; unknown after Invalidate.
     bool positionKnown_ = false;
     int row_ = 0, column_ = 0;

@@ -334,10 +334,30 @@ TEST(AnsiWriter, SendsOnlyWhatChanged) {
 
     // The cursor alone: hidden, shown again elsewhere; single sequences need no frame.
     EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(false, 10, 0)), "\x1b[?25l");
-    EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(true, 0, 5)), "\x1b[1;6H\x1b[4 q\x1b[?25h");
+    EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(true, 0, 5)), "\x1b[1;6H\x1b[?25h");
 
     writer.Invalidate();
     EXPECT_GT(writer.Frame(cells, none, colours, cursor).size(), size_t(kCells));
+}
+
+// The cursor's shape goes out when the terminal does not have it: at the first frame, when it
+// changes and after Invalidate; not when a blink shows the cursor again.
+TEST(AnsiWriter, SendsTheCursorShapeWhenTheTerminalDoesNotHaveIt) {
+    AnsiWriter writer(ColourMode::kDirect, true);
+    CellLook cells[kCells];
+    for (CellLook& cell : cells) cell = CellLook{U' ', 7, 0};
+    const TextColours colours = StandardColours();
+    const host::CellSet none;
+    const CursorLook underline = Cursor(true, 3, 4), block = {true, 3, 4, true};
+    EXPECT_FALSE(writer.CursorShapeSet());
+    EXPECT_NE(writer.Frame(cells, host::CellSet::All(), colours, underline).find("\x1b[4 q"),
+              std::string::npos);
+    EXPECT_TRUE(writer.CursorShapeSet());
+    EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(false, 3, 4)), "\x1b[?25l");
+    EXPECT_EQ(writer.Frame(cells, none, colours, underline), "\x1b[?25h");
+    EXPECT_EQ(writer.Frame(cells, none, colours, block), "\x1b[2 q");
+    writer.Invalidate();
+    EXPECT_NE(writer.Frame(cells, none, colours, block).find("\x1b[2 q"), std::string::npos);
 }
 
 // A blank shows only its background, a full block only its foreground: a change of the other
