@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     printf("The requester's intro on the terminal front end (80x25, synchronized output):\n");
     printf("%-38s %14s %14s   %s\n", "", "direct colour", "palette", "goal: direct / palette");
     auto row = [](const char* what, size_t a, size_t b, const char* goal) {
-        printf("%-38s %14zu %14zu   %s\n", what, a, b, goal);
+        printf("%-38s %14zu %14zu%s%s\n", what, a, b, *goal ? "   " : "", goal);
     };
     row("bytes of the intro's fade-in (64 steps)", direct.fadeBytes, palette.fadeBytes,
         "<= 120000 / <= 10000");
