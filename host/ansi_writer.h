@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "host/screen_look.h"
 
@@ -75,10 +76,30 @@ class AnsiWriter {
     // the other modes its 24-bit value or palette index.
     uint32_t Pen(int colour) const;
     uint32_t SentValue(Rgb8 colour) const;
+    // The colours a run of cells is drawn with, as Pen gives them; kAnyPen where its cells do
+    // not show that part (a blank's foreground), which is then left as it is.
+    static constexpr int64_t kAnyPen = -1;
+    struct Pens {
+        int64_t foreground, background;
+    };
+    // Cells side by side on one row, first to end - 1, that one pair of pens draws.
+    struct Run {
+        int first, end;
+        Pens pens;
+        int foregroundLength, backgroundLength;  // of each colour's code in an SGR sequence
+    };
+    // The bytes that move the cursor there, appended to out where given; returns their count.
+    int Motion(std::string* out, int row, int column) const;
     void MoveTo(std::string& out, int row, int column);
-    // The colours that the cell shows: a blank's foreground is left as it is.
-    void SetColours(std::string& out, const CellLook& cell);
-    void AppendColour(std::string& out, bool foreground, uint32_t pen);
+    // Whether the terminal does not draw with that pen yet.
+    bool Sets(bool foreground, int64_t pen) const;
+    // The colours of pens that the terminal does not draw with yet, in one SGR sequence; their
+    // bytes' count for a run; and the same sent.
+    void AppendPens(std::string& out, const Pens& pens) const;
+    int ColourLength(bool foreground, int64_t pen) const;
+    int PensLength(const Run& run) const;
+    void SetPens(std::string& out, const Pens& pens);
+    void AppendColour(std::string& out, bool foreground, uint32_t pen) const;
     // Appends ";entry;rgb:rr/gg/bb", an entry's part of an OSC 4.
     void AppendPaletteEntry(std::string& out, int colour, Rgb8 value);
     // A cell that shows one colour as a space on it: one byte in place of three, drawn with the
@@ -86,6 +107,7 @@ class AnsiWriter {
     // terminal has bright backgrounds), or a glyph whose pens are the same.
     CellLook AsSent(const CellLook& cell) const;
     void Draw(std::string& out, int cell, const CellLook& look);
+    void DrawRuns(std::string& out, const CellLook cells[kCells], std::vector<Run>& runs);
 
     ColourMode mode_;
     bool synchronized_;
@@ -100,11 +122,13 @@ class AnsiWriter {
     TextColours colours_ = {};  // this frame's
     CursorLook cursor_ = {};
     bool cursorShapeSet_ = false;
+    bool shapeKnown_ = false, shapeBlock_ = false;  // the cursor's shape that the terminal has
     // Where the terminal's cursor is and which pens it draws with; unknown after Invalidate.
     bool positionKnown_ = false;
     int row_ = 0, column_ = 0;
     bool foregroundKnown_ = false, backgroundKnown_ = false;
     uint32_t foreground_ = 0, background_ = 0;
+    mutable std::string scratch_;  // where ColourLength counts
 };
 
 }  // namespace host

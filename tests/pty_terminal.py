@@ -424,6 +424,13 @@ class Terminal:
                     return j + 2
                 j += 1
             return None
+        if kind == ord("M"):  # reverse index: up a row, at the top the screen scrolls down
+            self.wrap = False
+            if self.row == 0:
+                self.screen = [[" "] * self.columns] + self.screen[:-1]
+                self.pens = [[""] * self.columns] + self.pens[:-1]
+            else:
+                self.row -= 1
         return i + 2
 
     def _csi(self, params, final):

@@ -147,6 +147,13 @@ struct ModelTerminal {
                 i = end + 2;
                 continue;
             }
+            if (b == 0x1B && bytes[i + 1] == 'M') {  // reverse index: up a row, never a scroll
+                ASSERT_GT(row, 0) << "a reverse index at the top";
+                --row;
+                pendingWrap = false;
+                i += 2;
+                continue;
+            }
             if (b == 0x1B) {
                 ASSERT_EQ(bytes[i + 1], '[');
                 size_t end = i + 2;
@@ -183,9 +190,15 @@ struct ModelTerminal {
                 }
                 continue;
             }
-            // Line feed and carriage return move the cursor alone (the output is raw); no other
-            // control byte may reach the terminal.
-            if (b == '\n' || b == '\r') {
+            // Line feed, carriage return and backspace move the cursor alone (the output is raw);
+            // no other control byte may reach the terminal. A backspace from the first column
+            // or from the wait to wrap is not the same in every terminal.
+            if (b == '\n' || b == '\r' || b == '\b') {
+                if (b == '\b') {
+                    ASSERT_FALSE(pendingWrap) << "a backspace after the last column";
+                    ASSERT_GT(column, 0) << "a backspace in the first column";
+                    --column;
+                }
                 if (b == '\n') ++row;
                 if (b == '\r') column = 0;
                 pendingWrap = false;
@@ -329,10 +342,30 @@ TEST(AnsiWriter, SendsOnlyWhatChanged) {
 
     // The cursor alone: hidden, shown again elsewhere; single sequences need no frame.
     EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(false, 10, 0)), "\x1b[?25l");
-    EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(true, 0, 5)), "\x1b[1;6H\x1b[4 q\x1b[?25h");
+    EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(true, 0, 5)), "\x1b[1;6H\x1b[?25h");
 
     writer.Invalidate();
     EXPECT_GT(writer.Frame(cells, none, colours, cursor).size(), size_t(kCells));
+}
+
+// The cursor's shape goes out when the terminal does not have it: at the first frame, when it
+// changes and after Invalidate; not when a blink shows the cursor again.
+TEST(AnsiWriter, SendsTheCursorShapeWhenTheTerminalDoesNotHaveIt) {
+    AnsiWriter writer(ColourMode::kDirect, true);
+    CellLook cells[kCells];
+    for (CellLook& cell : cells) cell = CellLook{U' ', 7, 0};
+    const TextColours colours = StandardColours();
+    const host::CellSet none;
+    const CursorLook underline = Cursor(true, 3, 4), block = {true, 3, 4, true};
+    EXPECT_FALSE(writer.CursorShapeSet());
+    EXPECT_NE(writer.Frame(cells, host::CellSet::All(), colours, underline).find("\x1b[4 q"),
+              std::string::npos);
+    EXPECT_TRUE(writer.CursorShapeSet());
+    EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(false, 3, 4)), "\x1b[?25l");
+    EXPECT_EQ(writer.Frame(cells, none, colours, underline), "\x1b[?25h");
+    EXPECT_EQ(writer.Frame(cells, none, colours, block), "\x1b[2 q");
+    writer.Invalidate();
+    EXPECT_NE(writer.Frame(cells, none, colours, block).find("\x1b[2 q"), std::string::npos);
 }
 
 // A blank shows only its background, a full block only its foreground: a change of the other
@@ -412,7 +445,7 @@ TEST(AnsiWriter, SendsACellOfOneColourAsASpaceOnIt) {
 }
 
 // From the cell after one drawn to the next cell to draw: the shortest of an absolute position,
-// relative steps and line feeds, carriage returns.
+// relative steps, line feeds, a reverse index, backspaces and carriage returns.
 TEST(AnsiWriter, MovesTheCursorTheShortestWay) {
     struct Case {
         int from;  // the cell drawn first: the cursor stands after it
@@ -424,6 +457,10 @@ TEST(AnsiWriter, MovesTheCursorTheShortestWay) {
         {5 * 80 + 10, 5 * 80 + 20, "\x1b[9C"},       // along the row
         {5 * 80 + 10, 5 * 80 + 2, "\x1b[9D"},        // back along it
         {5 * 80 + 10, 5 * 80 + 0, "\r"},             // to its start
+        {5 * 80 + 10, 5 * 80 + 10, "\b"},            // the same cell again
+        {5 * 80 + 10, 5 * 80 + 8, "\b\b\b"},         // a few cells back
+        {5 * 80 + 10, 4 * 80 + 11, "\x1bM"},         // one row up
+        {5 * 80 + 10, 4 * 80 + 9, "\x1bM\b\b"},      // up and back
         {5 * 80 + 10, 6 * 80 + 0, "\n\r"},           // the start of the next row
         {5 * 80 + 10, 6 * 80 + 11, "\n"},            // straight down
         {5 * 80 + 10, 8 * 80 + 11, "\n\n\n"},        // three rows down
@@ -451,6 +488,43 @@ TEST(AnsiWriter, MovesTheCursorTheShortestWay) {
     }
 }
 
+// The runs go in the order that costs fewest bytes from where the cursor is and with the pens
+// it has: a colour kept rather than a short move, a blank in the run beside it.
+TEST(AnsiWriter, DrawsTheRunsInTheCheapestOrder) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, CellLook>> cells;  // drawn in the second frame
+        const char* sent;
+    };
+    const CellLook red = {U'r', 4, 0}, green = {U'g', 2, 0};
+    const Case cases[] = {
+        {"the red pen, set by the first frame, first",
+         {{400, green}, {402, red}},
+         "\x1b[6;3Hr\r\x1b[38;2;0;170;0mg"},
+        {"a blank between two cells on its background",
+         {{560, {U'a', 4, 1}}, {561, {U' ', 7, 1}}, {562, {U'b', 4, 1}}},
+         "\x1b[8H\x1b[48;2;0;0;170ma b"},
+        {"the next row's red before the green beside",
+         {{10, red}, {11, green}, {90, red}},
+         "\x1b[1;11Hr\n\br\x1bM\x1b[38;2;0;170;0mg"},
+    };
+    for (const Case& c : cases) {
+        AnsiWriter writer(ColourMode::kDirect, false);
+        CellLook cells[kCells];
+        for (CellLook& cell : cells) cell = CellLook{U' ', 7, 0};
+        const TextColours colours = StandardColours();
+        const CursorLook hidden = Cursor(false, 0, 0);
+        cells[0] = red;
+        writer.Frame(cells, host::CellSet::All(), colours, hidden);
+        host::CellSet changed;
+        for (const auto& [cell, look] : c.cells) {
+            cells[cell] = look;
+            changed.Add(cell);
+        }
+        EXPECT_EQ(writer.Frame(cells, changed, colours, hidden), c.sent) << c.what;
+    }
+}
+
 TEST(AnsiWriter, PaletteModeChangesThePaletteNotTheCells) {
     AnsiWriter writer(ColourMode::kTerminalPalette, true);
     CellLook cells[kCells];
@@ -464,8 +538,8 @@ TEST(AnsiWriter, PaletteModeChangesThePaletteNotTheCells) {
     EXPECT_EQ(
         first.rfind("\x1b[?2026h\x1b]4;4;rgb:00/00/aa;1;rgb:aa/00/00;7;rgb:aa/aa/aa\x1b\\", 0), 0u);
     EXPECT_EQ(first.find(";rgb:", 60), std::string::npos) << "entries that no cell shows set";
-    EXPECT_NE(first.find("\x1b[31;44mxxxxxxxxxxxxxx\x1b["), std::string::npos);
-    EXPECT_NE(first.find("\x1b[37mxxx"), std::string::npos);
+    EXPECT_NE(first.find("\x1b[37;44mxxx"), std::string::npos);
+    EXPECT_NE(first.find("31mxxxxxxxxxxxxxx\x1b["), std::string::npos);
 
     // A pulse step: one palette change alone, no frame around it.
     colours.colour[4] = Rgb8{150, 150, 150};
