@@ -200,6 +200,7 @@ TEST(InfoScreen, CtrlBreakStopsAtTheNextSloganWriteAndLeavesTheScreen) {
     std::vector<uint8_t> before;
     session.AtFrame(99, [&] { before = support::ScreenImage(session.pc()); });
     EXPECT_EQ(session.Run(ProgramEntry), 255);
+    EXPECT_EQ(session.pc().LastTermination(), emulated::Termination::kNormal);
     // The fifth shade's write is where the break is acted on.
     EXPECT_EQ(session.pc().Now(), kStart + 4 * kShadeTicks);
     std::vector<uint8_t> expected = before;

@@ -465,6 +465,8 @@ TEST_P(Breaks, StopWithExitCode255) {
     const Break& c = GetParam();
     RecordedRun run(c.keys);
     EXPECT_EQ(run.code, 255);
+    // The program's own exit: DOS, which acts on the BIOS's break flag, found it cleared.
+    EXPECT_EQ(run.session.pc().LastTermination(), emulated::Termination::kNormal);
     bool written = true;
     try {
         run.session.ReadFile("DALVEK.REQ");
@@ -498,5 +500,25 @@ INSTANTIATE_TEST_SUITE_P(Points, Breaks,
                                          Break{"AfterTheForm", "@300 Space @500 Esc +20 CtrlBreak",
                                                true, closingScreen, true, Font::kRom, 0x0304}),
                          [](const testing::TestParamInfo<Break>& info) { return info.param.name; });
+
+// On an adapter whose DAC gives back all eight bits written, where the start-up writes entry 5
+// as (50, 5, 200), every frame shows what a VGA shows, and the palette saved is the same.
+TEST(WholeRunOnAnEightBitDac, ShowsEveryFrameAsAVga) {
+    const char* keys = "@300 Space @500 \"abC\" Esc";
+    RecordedRun vga(keys, OddStartPalette);
+    RecordedRun eight(keys, [](emulated::Pc& pc) {
+        OddStartPalette(pc);
+        pc.vga().SetDacWidth(emulated::VgaAdapter::DacWidth::kEightBits);
+    });
+    ASSERT_EQ(vga.frames.size(), eight.frames.size());
+    for (const auto& [frame, shown] : vga.frames) {
+        const Shown& other = eight.At(frame);
+        ASSERT_EQ(shown.dac, other.dac) << "frame " << frame;
+        ASSERT_EQ(shown.saved, other.saved) << "frame " << frame;
+        ASSERT_EQ(shown.text, other.text) << "frame " << frame;
+    }
+    EXPECT_EQ(eight.At(kStartFadeOut - 1).saved[5], (Rgb{50, 5, 8}));
+    EXPECT_EQ(eight.code, 0);
+}
 
 }  // namespace
