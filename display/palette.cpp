@@ -42,8 +42,8 @@ void SavePalette() {
     }
 }
 
-// Entry 0 keeps its colour. Called from a call of its own at each place, as FadeIn is, rather
-// than as Fade with its arguments.
+// Entry 0 keeps its colour. FadeOut and FadeIn stay functions of their own, so that each place
+// that fades makes a plain call rather than Fade's with its arguments.
 [[gnu::noinline]] void FadeOut() { Fade(1, nullptr); }
 
 void BlackOut() {
