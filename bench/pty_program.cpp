@@ -22,7 +22,7 @@ constexpr double kFrameGap = 0.003;
 
 PtyProgram::PtyProgram(const std::string& path, const std::vector<std::string>& environment,
                        bool palette)
-    : palette_(palette) {
+    : replies_(palette) {
     struct winsize size = {25, 80, 0, 0};
     start_ = std::chrono::steady_clock::now();
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
@@ -70,17 +70,11 @@ bool PtyProgram::ReadOnce(double untilSeconds) {
     return true;
 }
 
-// The questions at the start end with DA1, which a terminal answers last: the palette's colour 0
-// where there is one, no cursor style, mode 2026 known and reset, and a VT220's attributes.
 void PtyProgram::Answer() {
-    if (answered_) return;
+    if (asked_.size() > 65536) return;  // the questions are long over
     asked_ += output_.back().bytes;
-    if (asked_.find("\x1b[c") == std::string::npos) return;
-    answered_ = true;
-    std::string answers;
-    if (palette_) answers += "\x1b]4;0;rgb:0000/0000/0000\x1b\\";
-    answers += "\x1bP0$r\x1b\\\x1b[?2026;2$y\x1b[?62;22c";
-    Type(answers);
+    std::string answers = replies_.To(asked_);
+    if (!answers.empty()) Type(answers);
 }
 
 void PtyProgram::ReadUntil(double seconds) {

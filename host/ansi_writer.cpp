@@ -183,11 +183,11 @@ void AnsiWriter::SetColours(std::string& out, const CellLook& cell) {
     }
 }
 
-void AnsiWriter::SetPaletteEntry(std::string& out, int colour, Rgb8 c) {
-    char sequence[40];
-    snprintf(sequence, sizeof sequence, "\x1b]4;%d;rgb:%02x/%02x/%02x\x1b\\", AnsiIndex(colour),
-             c.r, c.g, c.b);
-    out += sequence;
+void AnsiWriter::AppendPaletteEntry(std::string& out, int colour, Rgb8 c) {
+    char entry[32];
+    snprintf(entry, sizeof entry, ";%d;rgb:%02x/%02x/%02x", AnsiIndex(colour), c.r, c.g, c.b);
+    out += entry;
+    paletteEntriesSet_ |= 1u << AnsiIndex(colour);
 }
 
 CellLook AnsiWriter::AsSent(const CellLook& cell) const {
@@ -222,26 +222,41 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const CellSet& chang
         positionKnown_ = false;
         foregroundKnown_ = backgroundKnown_ = false;
         for (CellSet& cells : showing_) cells = CellSet();
+        paletteKnown_ = 0;
     }
     // The text colours the terminal must be told anew: in the palette mode as palette entries,
-    // in the others by drawing again the cells that show them. The pens hold colour values (or
-    // in the palette mode palette entries), which stay right as they are.
+    // of the colours that some cell of the frame shows, in the others by drawing again the
+    // cells that show them. The pens hold colour values (or in the palette mode palette
+    // entries), which stay right as they are.
     unsigned changedColours = 0;
+    unsigned shown = 0;
+    if (mode_ == ColourMode::kTerminalPalette) {
+        for (int i = 0; i < kCells; ++i) shown |= ColoursShown(cells[i]);
+    }
+    std::string entries;
     int paletteChanges = 0;
     for (int c = 0; c < kTextColours; ++c) {
-        if (valid_ && colours.colour[c] == colours_.colour[c]) continue;
         uint32_t value = SentValue(colours.colour[c]);
+        if (mode_ == ColourMode::kTerminalPalette) {
+            if (!(shown & 1u << c) || ((paletteKnown_ & 1u << c) && value == shownColours_[c]))
+                continue;
+            paletteKnown_ |= 1u << c;
+            shownColours_[c] = value;
+            if (!entries.empty() && !paletteChangesTogether_) entries += "\x1b\\\x1b]4";
+            AppendPaletteEntry(entries, c, colours.colour[c]);
+            ++paletteChanges;
+            continue;
+        }
+        if (valid_ && colours.colour[c] == colours_.colour[c]) continue;
         if (valid_ && value == shownColours_[c]) continue;
         shownColours_[c] = value;
         changedColours |= 1u << c;
-        if (mode_ == ColourMode::kTerminalPalette) {
-            SetPaletteEntry(out, c, colours.colour[c]);
-            ++paletteChanges;
-        }
     }
     colours_ = colours;
-    if (paletteChanges > 0 && refreshAfterPaletteChange_) out += "\x1b[7t";
-    if (mode_ == ColourMode::kTerminalPalette) changedColours = 0;
+    if (paletteChanges > 0) {
+        out += "\x1b]4" + entries + "\x1b\\";
+        if (refreshAfterPaletteChange_) out += "\x1b[7t";
+    }
 
     CellSet candidates = valid_ ? changed : CellSet::All();
     for (int c = 0; c < kTextColours; ++c) {

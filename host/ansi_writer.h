@@ -44,18 +44,22 @@ class AnsiWriter {
   public:
     // synchronized: the terminal knows mode 2026, so that frames can be wrapped in it.
     // refreshAfterPaletteChange: the terminal draws text once (xterm) and is told to refresh its
-    // window (XTWINOPS 7) after a palette change.
-    AnsiWriter(ColourMode mode, bool synchronized, bool refreshAfterPaletteChange = false)
+    // window (XTWINOPS 7) after a palette change. paletteChangesTogether: several palette
+    // entries changed in one OSC 4 all take effect (else each goes in one of its own).
+    AnsiWriter(ColourMode mode, bool synchronized, bool refreshAfterPaletteChange = false,
+               bool paletteChangesTogether = true)
         : mode_(mode),
           synchronized_(synchronized),
-          refreshAfterPaletteChange_(refreshAfterPaletteChange) {}
+          refreshAfterPaletteChange_(refreshAfterPaletteChange),
+          paletteChangesTogether_(paletteChangesTogether) {}
 
     // The bytes for this frame, empty when the terminal already shows it. Of the cells, only
     // those in changed (since the last frame) and those that show a text colour whose value
-    // changed are looked at. The first frame, and the first after Invalidate, draws every cell
-    // and, in the palette mode, sets all 16 palette entries. A frame that draws cells on more
-    // than one row or sets more than one palette entry is synchronized; a row's few cells go
-    // out in one write, which the terminal draws at once anyway.
+    // changed are looked at. The first frame, and the first after Invalidate, draws every cell.
+    // In the palette mode, a palette entry is set only while a cell shows its colour, and the
+    // first time after Invalidate. A frame that draws cells on more than one row or sets more
+    // than one palette entry is synchronized; a row's few cells go out in one write, which the
+    // terminal draws at once anyway.
     std::string Frame(const CellLook cells[kCells], const CellSet& changed,
                       const TextColours& colours, const CursorLook& cursor);
     // The terminal no longer shows what was drawn (cleared, resized, written over, its palette
@@ -63,6 +67,8 @@ class AnsiWriter {
     void Invalidate() { valid_ = false; }
     // Whether a frame has set the cursor's shape.
     bool CursorShapeSet() const { return cursorShapeSet_; }
+    // The terminal's palette entries that frames have set, a bit each, in the terminal's order.
+    unsigned PaletteEntriesSet() const { return paletteEntriesSet_; }
 
   private:
     // A text colour as the terminal is told it: the palette mode names the colour itself,
@@ -73,7 +79,8 @@ class AnsiWriter {
     // The colours that the cell shows: a blank's foreground is left as it is.
     void SetColours(std::string& out, const CellLook& cell);
     void AppendColour(std::string& out, bool foreground, uint32_t pen);
-    void SetPaletteEntry(std::string& out, int colour, Rgb8 value);
+    // Appends ";entry;rgb:rr/gg/bb", an entry's part of an OSC 4.
+    void AppendPaletteEntry(std::string& out, int colour, Rgb8 value);
     // A cell that shows one colour as a space on it: one byte in place of three, drawn with the
     // blanks' pen. That is a full block (in the 16-colour modes one of colours 0-7, as not every
     // terminal has bright backgrounds), or a glyph whose pens are the same.
@@ -83,11 +90,14 @@ class AnsiWriter {
     ColourMode mode_;
     bool synchronized_;
     bool refreshAfterPaletteChange_;
+    bool paletteChangesTogether_;
     bool valid_ = false;
     CellLook shown_[kCells] = {};
     CellSet showing_[kTextColours];             // the cells that show each text colour
     uint32_t shownColours_[kTextColours] = {};  // SentValue of each text colour
-    TextColours colours_ = {};                  // this frame's
+    unsigned paletteKnown_ = 0;  // the text colours whose palette entry holds shownColours_
+    unsigned paletteEntriesSet_ = 0;
+    TextColours colours_ = {};  // this frame's
     CursorLook cursor_ = {};
     bool cursorShapeSet_ = false;
     // Where the terminal's cursor is and which pens it draws with; unknown after Invalidate.

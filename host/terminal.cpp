@@ -4,12 +4,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
+#include "machine/emulated/unfinished_files.h"
 
 namespace host {
 namespace {
@@ -22,6 +23,8 @@ struct termios rawSettings;  // ours
 volatile sig_atomic_t promptRow = 0;
 volatile sig_atomic_t cursorStyle = -1;
 volatile sig_atomic_t cursorShapeSet = 0;
+// The OSC 4 that sets each palette entry back, and the entries set, a bit each.
+char paletteRestore[kTerminalColours][48];
 volatile sig_atomic_t paletteSet = 0;
 volatile sig_atomic_t interrupted = 0;
 volatile sig_atomic_t resized = 0;
@@ -47,7 +50,7 @@ bool WriteAll(const char* bytes, size_t count) {
 
 // A byte string built without allocating, for the signal handlers.
 struct Bytes {
-    char text[160];
+    char text[160 + sizeof paletteRestore];
     size_t length = 0;
     void Add(const char* part) {
         size_t n = strlen(part);
@@ -70,7 +73,9 @@ void GiveBack() {
     raw = 0;
     Bytes out;
     out.Add("\x1b[0m");
-    if (paletteSet) out.Add("\x1b]104\x1b\\");
+    for (int entry = 0; entry < kTerminalColours; ++entry) {
+        if (paletteSet & 1 << entry) out.Add(paletteRestore[entry]);
+    }
     if (cursorShapeSet) {
         out.Add("\x1b[");
         out.AddNumber(cursorStyle < 0 ? 0 : cursorStyle);
@@ -110,6 +115,7 @@ void Unblock(int signal) {
 
 void OnEndingSignal(int signal) {
     int error = errno;
+    emulated::RemoveUnfinishedFiles();
     GiveBack();
     errno = error;
     // The handler was reset to the default on entry: the signal, raised again, takes its course
@@ -177,29 +183,17 @@ void Terminal::EnterRawMode() {
     tcsetattr(descriptor, TCSADRAIN, &rawSettings);
 }
 
-TerminalAnswers Terminal::Ask(std::string* typed) {
-    using Clock = std::chrono::steady_clock;
-    Write(kTerminalQueries);
-    AnswerReader reader;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(1500);
-    while (!reader.answers().complete) {
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) break;
-        struct pollfd input = {descriptor, POLLIN, 0};
-        int ready = poll(&input, 1, int(left));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
-        std::string bytes = Read();
-        reader.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), typed);
-    }
-    reader.Finish(typed);
-    return reader.answers();
-}
-
 void Terminal::SetCursorStyleToRestore(int style) { cursorStyle = style; }
 void Terminal::NoteCursorShapeSet() { cursorShapeSet = 1; }
-void Terminal::NotePaletteSet() { paletteSet = 1; }
+void Terminal::SetPaletteToRestore(const std::string (&colours)[kTerminalColours]) {
+    for (int entry = 0; entry < kTerminalColours; ++entry) {
+        std::string osc = "\x1b]4;" + std::to_string(entry) + ";" + colours[entry] + "\x1b\\";
+        bool fits = !colours[entry].empty() && osc.size() < sizeof paletteRestore[entry];
+        snprintf(paletteRestore[entry], sizeof paletteRestore[entry], "%s",
+                 fits ? osc.c_str() : "");
+    }
+}
+void Terminal::NotePaletteEntriesSet(unsigned entries) { paletteSet = int(entries); }
 
 void Terminal::SetPromptRow(int row) { promptRow = row; }
 
@@ -209,6 +203,7 @@ void Terminal::Restore(int row) {
 }
 
 void Terminal::HangUp() {
+    emulated::RemoveUnfinishedFiles();
     GiveBack();
     Install(SIGHUP, SIG_DFL, 0);
     raise(SIGHUP);

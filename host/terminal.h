@@ -21,14 +21,14 @@ class Terminal {
     // were ignored at start stay ignored; SIGXFSZ is ignored, so that a file grown past its
     // limit is a short write.
     void EnterRawMode();
-    // Asks the terminal about itself (kTerminalQueries) and waits for the answers, at most a
-    // second and a half; what was typed meanwhile is appended to typed.
-    TerminalAnswers Ask(std::string* typed);
     // What the hand-back puts back besides the settings: the cursor style that the terminal
-    // answered (-1: none came, the terminal's default is sent) and whether the palette was set.
+    // answered (-1: none came, the terminal's default is sent), and the palette entries set, each
+    // to the colour the terminal answered for it (OSC 4, which every terminal with a palette
+    // that can be set takes; not all of them take OSC 104).
     void SetCursorStyleToRestore(int style);
     void NoteCursorShapeSet();
-    void NotePaletteSet();
+    void SetPaletteToRestore(const std::string (&colours)[kTerminalColours]);
+    void NotePaletteEntriesSet(unsigned entries);
     // Puts back the saved settings, the default colours, the palette, the cursor's style and a
     // visible cursor, with the cursor at the start of the line below `row` (from 0), where the
     // shell's prompt then comes.

@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace host {
 namespace {
 
@@ -26,13 +28,57 @@ uint64_t LatestRetrace(uint64_t tick) {
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc,
-                                   const emulated::RealClock& clock, ColourMode colours,
-                                   const TerminalAnswers& answers)
+                                   const emulated::RealClock& clock, ColourMode colours)
     : terminal_(terminal),
       pc_(pc),
       clock_(clock),
-      writer_(colours, answers.synchronized, answers.refreshAfterPaletteChange),
+      directColours_(colours),
+      writer_(colours, false),
       bells_(pc.bios().beeps) {}
+
+void TerminalFrontEnd::Probe() {
+    terminal_.Write(probe_.Start(Clock::now()));
+    for (;;) {
+        Clock::time_point now = Clock::now();
+        if (probe_.Settled(now)) break;
+        // Wakes for input, and at the Esc timeout of a key begun, so that an Esc typed before
+        // the answers is the Esc key whatever comes after it.
+        Clock::time_point wake = probe_.SettledBy();
+        if (decoder_.Pending()) {
+            wake = std::min(
+                wake, lastInput_ + std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds));
+        }
+        auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count();
+        if (wait < 0) wait = 0;
+        struct timespec timeout = {time_t(wait / 1000000000), long(wait % 1000000000)};
+        struct pollfd input = {terminal_.Descriptor(), POLLIN, 0};
+        ppoll(&input, 1, &timeout, nullptr);
+        Type(terminal_.Read());
+    }
+    probe_.Settle();
+    const TerminalAnswers& answers = probe_.answers();
+    terminal_.SetCursorStyleToRestore(answers.cursorStyle);
+    if (directColours_ == ColourMode::kStandard16 && answers.colours256) {
+        directColours_ = ColourMode::kCube256;
+    }
+    if (answers.palette) {
+        // A palette that can be set shows the adapter's 16 colours exactly.
+        terminal_.SetPaletteToRestore(answers.colours);
+        writer_ = AnsiWriter(ColourMode::kTerminalPalette, answers.synchronized,
+                             answers.refreshAfterPaletteChange, answers.paletteChangesTogether);
+    } else {
+        writer_ = AnsiWriter(directColours_, answers.synchronized);
+    }
+}
+
+void TerminalFrontEnd::TakeReplies() {
+    Clock::time_point now = Clock::now();
+    for (const TerminalReply& reply : decoder_.TakeReplies()) {
+        std::string more = probe_.Take(reply, now);
+        if (!more.empty()) terminal_.Write(more);
+    }
+    terminal_.SetCursorStyleToRestore(probe_.answers().cursorStyle);
+}
 
 void TerminalFrontEnd::CheckSize() {
     int columns = 0, rows = 0;
@@ -52,9 +98,8 @@ void TerminalFrontEnd::CheckSize() {
     drawn_ = false;
 }
 
-void TerminalFrontEnd::Start(const std::string& typed) {
+void TerminalFrontEnd::Start() {
     CheckSize();
-    Type(typed);
     Draw(pc_.Frame());
 }
 
@@ -80,13 +125,13 @@ void TerminalFrontEnd::RingBells() {
 }
 
 void TerminalFrontEnd::Type(const std::string& bytes) {
+    const auto escTimeout = std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds);
+    // What was held timed out before these bytes came, when they came that much later.
+    if (decoder_.Pending() && Clock::now() >= lastInput_ + escTimeout) decoder_.Timeout(keys_);
     if (!bytes.empty()) lastInput_ = Clock::now();
     decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys_);
-    if (decoder_.Pending() &&
-        Clock::now() >=
-            lastInput_ + std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds)) {
-        decoder_.Timeout(keys_);
-    }
+    if (decoder_.Pending() && Clock::now() >= lastInput_ + escTimeout) decoder_.Timeout(keys_);
+    TakeReplies();
     for (const KeyEvent& key : keys_) {
         if (key.ctrlBreak) {
             pc_.keyboard().PressCtrlBreak();
@@ -103,7 +148,16 @@ void TerminalFrontEnd::Type(const std::string& bytes) {
 bool TerminalFrontEnd::InputWaiting() {
     HandleSignals();
     if (tooSmall_) return false;
-    return decoder_.Pending() || inputCame_;
+    // While replies may still come, input is read as it comes: what waits may be one of them,
+    // which is no key.
+    if (probe_.Awaiting(Clock::now()) && (inputCame_ || terminal_.InputWaiting())) {
+        size_t before = pc_.keyboard().Queued();
+        inputCame_ = false;
+        // What waits, up to a few reads: the replies together are longer than one.
+        for (int reads = 0; reads < 16 && terminal_.InputWaiting(); ++reads) Type(terminal_.Read());
+        if (pc_.keyboard().Queued() != before) return true;
+    }
+    return decoder_.KeyMayFollow() || inputCame_;
 }
 
 void TerminalFrontEnd::TakeInput() {
@@ -204,18 +258,32 @@ void TerminalFrontEnd::Draw(uint64_t frame) {
     inputs_ = InputsOf(frame);
     drawn_ = true;
     CellSet changed = look_.Update(vga, glyphs_, fontChanged, frame);
+    std::string bytes = writer_.Frame(look_.cells(), changed, TextColoursOf(vga), CursorOf(frame));
+    if (writer_.CursorShapeSet()) terminal_.NoteCursorShapeSet();
+    terminal_.NotePaletteEntriesSet(writer_.PaletteEntriesSet());
+    if (!bytes.empty()) terminal_.Write(bytes);
+}
+
+CursorLook TerminalFrontEnd::CursorOf(uint64_t frame) const {
+    const emulated::VgaAdapter& vga = pc_.vga();
     CursorLook cursor;
     cursor.shown = CursorShows(vga) && CursorBlinkOn(frame);
     cursor.row = vga.cursorRow;
     cursor.column = vga.cursorColumn;
     cursor.block = (vga.cursorEnd & 0x1F) - (vga.cursorStart & 0x1F) >= 7;
-    std::string bytes = writer_.Frame(look_.cells(), changed, TextColoursOf(vga), cursor);
-    if (writer_.CursorShapeSet()) terminal_.NoteCursorShapeSet();
-    if (!bytes.empty()) terminal_.Write(bytes);
+    return cursor;
 }
 
 void TerminalFrontEnd::Finish() {
     CatchUp();
+    // The palette goes back to the terminal's own colours: the screen that stays is drawn again
+    // in direct colours first, so that it keeps the adapter's.
+    if (writer_.PaletteEntriesSet() != 0 && drawn_ && !tooSmall_) {
+        AnsiWriter direct(directColours_, probe_.answers().synchronized);
+        uint64_t frame = LatestRetrace(pc_.Now());
+        terminal_.Write(
+            direct.Frame(look_.cells(), CellSet::All(), TextColoursOf(pc_.vga()), CursorOf(frame)));
+    }
     terminal_.Restore(tooSmall_ ? 0 : pc_.vga().cursorRow);
 }
 

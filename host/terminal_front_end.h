@@ -19,6 +19,7 @@
 #include "host/key_decoder.h"
 #include "host/screen_look.h"
 #include "host/terminal.h"
+#include "host/terminal_answers.h"
 #include "machine/emulated/clock.h"
 #include "machine/emulated/keyboard_bios.h"
 #include "machine/emulated/pc.h"
@@ -27,14 +28,16 @@ namespace host {
 
 class TerminalFrontEnd : public emulated::KeySource {
   public:
-    // clock: the PC's real clock, whose waits this front end spends; answers: what the terminal
-    // said of itself.
+    // clock: the PC's real clock, whose waits this front end spends; colours: the direct
+    // colours that the terminal shows, for when its palette cannot be set.
     TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc, const emulated::RealClock& clock,
-                     ColourMode colours, const TerminalAnswers& answers);
+                     ColourMode colours);
 
-    // Clears the terminal and draws the screen as it is; typed: what came in before, which the
-    // keyboard gets.
-    void Start(const std::string& typed);
+    // Asks the terminal about itself and waits until the probe is settled; the keys typed
+    // meanwhile go to the keyboard. What it answered chooses the colours.
+    void Probe();
+    // Clears the terminal and draws the screen as it is.
+    void Start();
     // The real clock's waiter: lets the emulated time run ahead, or sleeps until the deadline
     // once it is more than RealClock::kMaxAhead away.
     void WaitUntil(std::chrono::steady_clock::time_point deadline);
@@ -76,11 +79,18 @@ class TerminalFrontEnd : public emulated::KeySource {
     void CheckSize();
     void RingBells();
     void Type(const std::string& bytes);
+    // The replies that came with the input: taken by the probe, and what they may still change
+    // applied.
+    void TakeReplies();
+    // The cursor as the frame shows it.
+    CursorLook CursorOf(uint64_t frame) const;
 
     Terminal& terminal_;
     emulated::Pc& pc_;
     const emulated::RealClock& clock_;
+    ColourMode directColours_;
     AnsiWriter writer_;
+    TerminalProbe probe_;
     GlyphMap glyphs_;
     KeyDecoder decoder_;
     std::vector<KeyEvent> keys_;

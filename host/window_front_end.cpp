@@ -1,13 +1,17 @@
 #include "host/window_front_end.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <thread>
+
+#include "machine/emulated/unfinished_files.h"
 
 namespace host {
 namespace {
@@ -19,9 +23,12 @@ void OnInterrupt(int) { interrupted = 1; }
 
 uint32_t Pixel(const Rgb8& c) { return 0xFF000000u | uint32_t(c.r) << 16 | c.g << 8 | c.b; }
 
-// The hang-up: the process ends as SIGHUP ends it, whatever the program was doing.
-[[noreturn]] void HangUp() {
-    SDL_Quit();
+// The hang-up: the process ends as SIGHUP ends it, whatever the program was doing, and the
+// files that it had not closed are removed. SDL closes the window first, unless the display is
+// gone.
+[[noreturn]] void HangUp(bool displayGone = false) {
+    emulated::RemoveUnfinishedFiles();
+    if (!displayGone) SDL_Quit();
     sigset_t hangUp;
     sigemptyset(&hangUp);
     sigaddset(&hangUp, SIGHUP);
@@ -30,6 +37,10 @@ uint32_t Pixel(const Rgb8& c) { return 0xFF000000u | uint32_t(c.r) << 16 | c.g <
     raise(SIGHUP);
     _exit(128 + SIGHUP);
 }
+
+// Xlib's end for a lost connection to the X server, its message and exit code 1, is a hang-up
+// here, as a closed window is.
+int OnDisplayLost(Display*) { HangUp(true); }
 
 // Whether the renderer just made draws through an OpenGL that rasterises on the processor
 // (Mesa's llvmpipe, softpipe or swrast), its context still current.
@@ -106,6 +117,7 @@ bool WindowFrontEnd::Open(const std::string& title, std::string* error) {
     // Shown once its renderer is made: an OpenGL renderer makes the window anew, and the one
     // the renderer draws on is the only one that appears.
     SDL_ShowWindow(window_);
+    if (strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) XSetIOErrorHandler(OnDisplayLost);
     return true;
 }
 

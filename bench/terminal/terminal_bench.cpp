@@ -19,6 +19,8 @@
 #include <fstream>
 #include <string>
 
+#include "bench/terminal_replies.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -39,7 +41,7 @@ struct Figures {
 // A program in a pseudo-terminal that answers its queries as a terminal would.
 class Run {
   public:
-    Run(const char* program, bool palette) : palette_(palette) {
+    Run(const char* program, bool palette) : replies_(palette) {
         struct winsize size = {25, 80, 0, 0};
         pid_ = forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ == 0) {
@@ -85,18 +87,12 @@ class Run {
     }
 
   private:
-    // The start-up queries end with DA1, which is answered last, as a terminal does.
     void Answer() {
-        if (answered_ || output_.find("\x1b[c") == std::string::npos) return;
-        answered_ = true;
-        std::string answers;
-        if (palette_) answers += "\x1b]4;0;rgb:0000/0000/0000\x1b\\";
-        answers += "\x1bP0$r\x1b\\\x1b[?2026;2$y\x1b[?62;22c";
-        (void)!write(master_, answers.data(), answers.size());
+        std::string answers = replies_.To(output_);
+        if (!answers.empty()) (void)!write(master_, answers.data(), answers.size());
     }
 
-    bool palette_;
-    bool answered_ = false;
+    bench::TerminalReplies replies_;
     int master_ = -1;
     pid_t pid_ = -1;
     std::string output_;

@@ -32,6 +32,7 @@ int Pc::Run(const std::function<void()>& entry) {
     } catch (const DosCtrlCEnd&) {
         termination_ = Termination::kCtrlC;
     }
+    files_.CloseEveryFile();
     vectors_.End();
     return code;
 }

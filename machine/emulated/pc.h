@@ -79,7 +79,9 @@ class Pc {
     // returns (after the run time's vectors go back, as the DOS start-up does) and 0 when DOS
     // ends the program itself, on an Abort answer or a Ctrl+C; LastTermination says which. Any
     // exception but ProgramExit, DosAbort and DosCtrlCEnd passes through. Every way of ending goes
-    // through DOS's own end of a program (ProgramVectors).
+    // through DOS's own end of a program: the files still open are closed
+    // (DosFiles::CloseEveryFile), the vectors put back (ProgramVectors). A file left open by an
+    // exception that passes through is never put in place.
     int Run(const std::function<void()>& entry);
     Termination LastTermination() const { return termination_; }
 

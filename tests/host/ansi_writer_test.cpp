@@ -119,13 +119,21 @@ struct ModelTerminal {
     }
 
     void Osc(const std::string& body) {
-        // 4;N;rgb:RR/GG/BB
-        int index = 0;
-        unsigned r = 0, g = 0, b = 0;
-        if (sscanf(body.c_str(), "4;%d;rgb:%2x/%2x/%2x", &index, &r, &g, &b) == 4) {
-            palette[index] = Rgb8{uint8_t(r), uint8_t(g), uint8_t(b)};
-        } else {
+        // 4;N;rgb:RR/GG/BB, and more ;N;rgb:RR/GG/BB after it
+        if (body.rfind("4;", 0) != 0) {
             ++unknown;
+            return;
+        }
+        for (size_t at = 1; at < body.size();) {
+            int index = 0, length = 0;
+            unsigned r = 0, g = 0, b = 0;
+            if (sscanf(body.c_str() + at, ";%d;rgb:%2x/%2x/%2x%n", &index, &r, &g, &b, &length) !=
+                4) {
+                ++unknown;
+                return;
+            }
+            palette[index] = Rgb8{uint8_t(r), uint8_t(g), uint8_t(b)};
+            at += size_t(length);
         }
     }
 
@@ -396,7 +404,9 @@ TEST(AnsiWriter, SendsACellOfOneColourAsASpaceOnIt) {
         cells[0] = c.cell;
         host::CellSet changed;
         changed.Add(0);
-        EXPECT_EQ(writer.Frame(cells, changed, colours, hidden), std::string("\x1b[H") + c.sent)
+        // (In the palette mode, after the palette entries that the cell's colours take.)
+        std::string frame = writer.Frame(cells, changed, colours, hidden);
+        EXPECT_EQ(frame.substr(frame.find("\x1b[H")), std::string("\x1b[H") + c.sent)
             << int(c.mode) << " " << int(c.cell.foreground);
     }
 }
@@ -445,31 +455,44 @@ TEST(AnsiWriter, PaletteModeChangesThePaletteNotTheCells) {
     AnsiWriter writer(ColourMode::kTerminalPalette, true);
     CellLook cells[kCells];
     for (CellLook& cell : cells) cell = CellLook{U'x', 7, 1};
-    for (int i = 0; i < 14; ++i) cells[80 * 12 + 33 + i].foreground = 12;
+    for (int i = 0; i < 14; ++i) cells[80 * 12 + 33 + i].foreground = 4;
     TextColours colours = StandardColours();
     CursorLook hidden = Cursor(false, 0, 0);
     std::string first = writer.Frame(cells, host::CellSet::All(), colours, hidden);
-    // All 16 entries, then the cells as palette colours.
-    EXPECT_NE(first.find("\x1b]4;0;rgb:00/00/00\x1b\\"), std::string::npos);
-    EXPECT_NE(first.find("\x1b]4;15;rgb:ff/ff/ff\x1b\\"), std::string::npos);
-    EXPECT_NE(first.find("\x1b]4;4;rgb:00/00/aa\x1b\\"), std::string::npos);  // VGA blue
-    EXPECT_NE(first.find("\x1b[37;44mxxx"), std::string::npos);
-    EXPECT_NE(first.find("\x1b[91mxxx"), std::string::npos);  // VGA light red
+    // The entries of the colours that cells show, in one OSC 4 (VGA blue is the terminal's 4,
+    // VGA red its 1), then the cells as palette colours.
+    EXPECT_EQ(
+        first.rfind("\x1b[?2026h\x1b]4;4;rgb:00/00/aa;1;rgb:aa/00/00;7;rgb:aa/aa/aa\x1b\\", 0), 0u);
+    EXPECT_EQ(first.find(";rgb:", 60), std::string::npos) << "entries that no cell shows set";
+    EXPECT_NE(first.find("\x1b[31;44mxxxxxxxxxxxxxx\x1b["), std::string::npos);
+    EXPECT_NE(first.find("\x1b[37mxxx"), std::string::npos);
 
     // A pulse step: one palette change alone, no frame around it.
     colours.colour[4] = Rgb8{150, 150, 150};
     EXPECT_EQ(writer.Frame(cells, host::CellSet(), colours, hidden), "\x1b]4;1;rgb:96/96/96\x1b\\");
-    // A fade step: 16 changes in one synchronized frame, no cell.
+    // A colour that no cell shows changes nothing on the terminal.
+    colours.colour[5] = Rgb8{1, 2, 3};
+    EXPECT_EQ(writer.Frame(cells, host::CellSet(), colours, hidden), "");
+    // A fade step: the changes of the colours shown in one OSC 4, in one synchronized frame.
     for (int c = 0; c < kTextColours; ++c) colours.colour[c] = Rgb8{uint8_t(c + 1), 0, 0};
-    std::string fade = writer.Frame(cells, host::CellSet(), colours, hidden);
-    EXPECT_EQ(fade.rfind("\x1b[?2026h\x1b]4;", 0), 0u);
-    size_t changes = 0;
-    for (size_t at = fade.find("\x1b]4;"); at != std::string::npos;
-         at = fade.find("\x1b]4;", at + 1))
-        ++changes;
-    EXPECT_EQ(changes, 16u);
-    EXPECT_EQ(fade.find('x'), std::string::npos);
-    EXPECT_LE(fade.size(), 16u * 21 + 16);
+    EXPECT_EQ(writer.Frame(cells, host::CellSet(), colours, hidden),
+              "\x1b[?2026h\x1b]4;4;rgb:02/00/00;1;rgb:05/00/00;7;rgb:08/00/00\x1b\\\x1b[?2026l");
+    // A cell that comes to show a colour changed meanwhile: its entry first, then the cell.
+    cells[0] = CellLook{U'y', 5, 1};
+    host::CellSet corner;
+    corner.Add(0);
+    EXPECT_EQ(writer.Frame(cells, corner, colours, hidden),
+              "\x1b]4;5;rgb:06/00/00\x1b\\\x1b[H\x1b[35my");
+    EXPECT_EQ(writer.PaletteEntriesSet(), 1u << 1 | 1u << 4 | 1u << 5 | 1u << 7);
+
+    // A terminal that takes one entry of an OSC 4 alone gets an OSC 4 for each.
+    AnsiWriter single(ColourMode::kTerminalPalette, false, false, false);
+    EXPECT_EQ(
+        single.Frame(cells, host::CellSet::All(), StandardColours(), hidden)
+            .rfind("\x1b]4;4;rgb:00/00/aa\x1b\\\x1b]4;1;rgb:aa/00/00\x1b\\\x1b]4;5;rgb:aa/00/aa"
+                   "\x1b\\\x1b]4;7;rgb:aa/aa/aa\x1b\\",
+                   0),
+        0u);
 
     // A terminal that draws text once is told to refresh its window after a palette change.
     AnsiWriter refreshing(ColourMode::kTerminalPalette, false, true);
