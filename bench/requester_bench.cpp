@@ -466,7 +466,7 @@ void OnDosbox(Figures& f, double& introCpuAuto) {
     fades.program = REQUESTR_COM;
     fades.keys = kLongIntroKeys;
     std::vector<uint64_t> frames;
-    for (uint64_t frame = 66; frame <= 126; frame += 6) frames.push_back(frame);
+    for (uint64_t frame = 77; frame <= 137; frame += 6) frames.push_back(frame);
     for (uint64_t frame : frames) {
         fades.screenshots.push_back({frame, folder + "/" + std::to_string(frame) + ".png"});
     }
@@ -486,7 +486,7 @@ void OnDosbox(Figures& f, double& introCpuAuto) {
     std::filesystem::remove_all(folder);
     printf("DOSBox, intro fade-in: the step shown at frame");
     for (size_t i = 0; i < frames.size(); ++i) printf(" %lu:%d", frames[i], points[i].second);
-    printf("\n  (on the emulated PC frame f shows step f - 65)\n");
+    printf("\n  (on the emulated PC frame f shows step f - 76)\n");
 }
 
 // One figure: this build's value and DOSBox's, formatted, beside its goal.

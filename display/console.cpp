@@ -1,6 +1,7 @@
 // The console run time: cursor, colours, character output, screen clear, delay, start and end.
 #include "display/console.h"
 
+#include "display/clocks.h"
 #include "display/console_output.h"
 #include "machine/machine.h"
 #include "machine/text_mode.h"
@@ -28,28 +29,24 @@ void WriteConsoleCharacter(uint8_t character) {
     switch (character) {
     case 7: machine::Beep(); return;
     case 8:
-        if (column > 0) machine::SetCursorPosition(row, column - 1);
-        return;
-    case 10:
-        if (row == kRows - 1) {
-            ScrollScreen();
-        } else {
-            machine::SetCursorPosition(row + 1, column);
-        }
-        return;
-    case 13: machine::SetCursorPosition(row, 0); return;
-    default: break;
-    }
-    uint16_t offset = (row * kColumns + column) * 2;
-    machine::TextPoke(offset, character);
-    machine::TextPoke(offset + 1, textAttribute);
-    if (++column == kColumns) {
-        column = 0;
-        if (row == kRows - 1) {
-            ScrollScreen();
-        } else {
+        if (column > 0) --column;
+        break;
+    case 10: ++row; break;
+    case 13: column = 0; break;
+    default: {
+        uint16_t offset = (row * kColumns + column) * 2;
+        machine::TextPoke(offset, character);
+        machine::TextPoke(offset + 1, textAttribute);
+        if (++column == kColumns) {
+            column = 0;
             ++row;
         }
+    }
+    }
+    // A line feed or a wrap below row 25 scrolls the screen instead.
+    if (row == kRows) {
+        ScrollScreen();
+        row = kRows - 1;
     }
     machine::SetCursorPosition(row, column);
 }
@@ -59,6 +56,7 @@ void StartConsole() {
     if (!IsTextMode(machine::VideoMode() & 0x7F)) machine::SetVideoMode(3);
     textAttribute = (machine::CellAtCursor() >> 8) & ~kBlinkBit;
     machine::TakeInterrupts();
+    MeasureClocks();
 }
 
 void MoveCursor(uint8_t column, uint8_t row) {
@@ -95,7 +93,7 @@ void PutText(const char* text) {
 }
 
 void Delay(uint16_t milliseconds) {
-    if (milliseconds != 0) machine::Wait(uint32_t(milliseconds) * 1000);
+    if (milliseconds != 0) WaitMicroseconds(uint32_t(milliseconds) * 1000);
 }
 
 void ClearScreen() {

@@ -8,7 +8,8 @@
 #include "display/counted_string.h"
 
 // Start-up, before the program's first step: text mode if a graphics mode is on, the starting
-// colours from the cell under the cursor (blink cleared), the break and critical-error handlers.
+// colours from the cell under the cursor (blink cleared), the break and critical-error handlers,
+// and the clocks measured (display/clocks.h).
 void StartConsole();
 
 void MoveCursor(uint8_t column, uint8_t row);

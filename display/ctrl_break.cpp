@@ -7,10 +7,7 @@ void StopOnBreak() {
     if (!machine::BreakPressed()) return;
     machine::ClearBreak();
     machine::FlushKeys();
-    WriteConsoleCharacter('^');
-    WriteConsoleCharacter('C');
-    WriteConsoleCharacter(13);
-    WriteConsoleCharacter(10);
+    for (const char* c = "^C\r\n"; *c; ++c) WriteConsoleCharacter(uint8_t(*c));
     machine::RestoreInterrupts();
     machine::Exit(255);
 }

@@ -1,5 +1,6 @@
 #include "display/palette.h"
 
+#include "display/clocks.h"
 #include "display/vga.h"
 #include "machine/program.h"
 
@@ -9,16 +10,27 @@ namespace {
 
 const int kFadeSteps = 64;
 
-// Returns at the start of the next vertical retrace: a retrace already under way is let run out.
-void WaitRetrace() {
-    while (InVerticalRetrace()) {}
-    while (!InVerticalRetrace()) {}
-}
-
-uint8_t Lower(uint8_t component) { return component > 0 ? component - 1 : 0; }
-
-uint8_t Raise(uint8_t component, uint8_t target) {
-    return component < target ? component + 1 : component;
+// A fade of kFadeSteps steps over the entries from first to 255, each step at the start of a
+// retrace: every component one down towards black or, given a target palette, one up towards
+// its byte there (never down). Each step reads every entry back from the DAC and writes it
+// again, addressed by its own index, so the fade starts from whatever the DAC holds and keeps no
+// counter of its own. Both fades are this one function, for the size of the .COM.
+[[gnu::noinline]] void Fade(int first, const uint8_t* target) {
+    for (int step = 0; step < kFadeSteps; ++step) {
+        WaitRetraceStart();
+        for (int entry = first; entry < 256; ++entry) {
+            uint8_t rgb[3];
+            GetDacEntry(static_cast<uint8_t>(entry), rgb[0], rgb[1], rgb[2]);
+            for (int c = 0; c < 3; ++c) {
+                if (target) {
+                    rgb[c] += rgb[c] < target[3 * entry + c];
+                } else {
+                    rgb[c] -= rgb[c] != 0;
+                }
+            }
+            SetDacEntry(static_cast<uint8_t>(entry), rgb[0], rgb[1], rgb[2]);
+        }
+    }
 }
 
 }  // namespace
@@ -30,35 +42,15 @@ void SavePalette() {
     }
 }
 
-// Each step reads every entry back from the DAC and writes it again, addressed by its own index,
-// so the fade starts from whatever the DAC holds and keeps no counter of its own.
-void FadeOut() {
-    for (int step = 0; step < kFadeSteps; ++step) {
-        WaitRetrace();
-        for (int entry = 1; entry < 256; ++entry) {
-            uint8_t red, green, blue;
-            GetDacEntry(static_cast<uint8_t>(entry), red, green, blue);
-            SetDacEntry(static_cast<uint8_t>(entry), Lower(red), Lower(green), Lower(blue));
-        }
-    }
-}
+// Entry 0 keeps its colour. FadeOut and FadeIn stay functions of their own, so that each place
+// that fades makes a plain call rather than Fade's with its arguments.
+[[gnu::noinline]] void FadeOut() { Fade(1, nullptr); }
 
 void BlackOut() {
-    WaitRetrace();
+    WaitRetraceStart();
     for (int entry = 0; entry < 256; ++entry) {
         SetDacEntry(static_cast<uint8_t>(entry), 0, 0, 0);
     }
 }
 
-void FadeIn() {
-    for (int step = 0; step < kFadeSteps; ++step) {
-        WaitRetrace();
-        for (int entry = 0; entry < 256; ++entry) {
-            const uint8_t* saved = &savedPalette[3 * entry];
-            uint8_t red, green, blue;
-            GetDacEntry(static_cast<uint8_t>(entry), red, green, blue);
-            SetDacEntry(static_cast<uint8_t>(entry), Raise(red, saved[0]), Raise(green, saved[1]),
-                        Raise(blue, saved[2]));
-        }
-    }
-}
+[[gnu::noinline]] void FadeIn() { Fade(0, savedPalette); }

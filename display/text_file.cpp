@@ -111,9 +111,9 @@ void CloseTextFile(TextFile& file) {
 void CheckIo() {
     if (ioError == 0) return;
     WriteReportText("Runtime error ");
-    WriteReportCharacter('0' + ioError / 100 % 10);
-    WriteReportCharacter('0' + ioError / 10 % 10);
-    WriteReportCharacter('0' + ioError % 10);
+    for (uint16_t scale = 100; scale != 0; scale /= 10) {
+        WriteReportCharacter(char('0' + ioError / scale % 10));
+    }
     WriteReportText(" at ");
     WriteReportHex(ioFunction);
     WriteReportCharacter(':');

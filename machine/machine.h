@@ -50,13 +50,17 @@ uint16_t CloseFile(uint16_t handle);          // AH=3Eh
 void WriteStandardOutput(uint8_t character);  // AH=40h, BX=1, one byte
 [[noreturn]] void Exit(uint8_t code);         // AH=4Ch, AL=code
 
-// A busy wait of the given number of microseconds.
-void Wait(uint32_t microseconds);
+// Time. The BIOS timer tick: the low word of the tick count at 0040:006Ch, which the timer
+// interrupt counts up 18.2 times a second. The BIOS's wait, INT 15h AH=86h, CX:DX microseconds:
+// false where the BIOS refuses it (carry set: the service is missing or busy).
+uint16_t TimerTick();
+bool BiosWait(uint32_t microseconds);
 
 // Ctrl+Break and critical errors. TakeInterrupts puts in the handlers for INT 1Bh (sets the
-// break flag), INT 23h (DOS never aborts the program itself) and INT 24h (answers Fail where DOS
-// allows it, else Ignore, and keeps the device error); RestoreInterrupts puts the old vectors
-// back.
+// break flag, and clears the BIOS's own at 0040:0071h bit 7, which DOS would otherwise act on
+// at its next call, as a Ctrl+C), INT 23h (DOS never aborts the program itself) and INT 24h
+// (answers Fail where DOS allows it, else Ignore, and keeps the device error); RestoreInterrupts
+// puts the old vectors back.
 void TakeInterrupts();
 CALLED_BY_START_UP void RestoreInterrupts() __asm__("restore_interrupts");
 bool BreakPressed();

@@ -14,8 +14,9 @@ constexpr uint16_t kDacReadIndex = 0x3C7;
 constexpr uint16_t kDacWriteIndex = 0x3C8;
 
 // 3C9h (R/W): DAC data. Red, green and blue of the entry in turn, six bits each (the upper two
-// are dropped); after blue the index moves on to the next entry. Reads and writes share the
-// count of components, which setting either index starts again.
+// are dropped; some adapters of virtual machines keep and give back all eight); after blue the
+// index moves on to the next entry. Reads and writes share the count of components, which
+// setting either index starts again.
 constexpr uint16_t kDacData = 0x3C9;
 
 // 3DAh (R): input status 1, in colour modes.

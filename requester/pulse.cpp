@@ -1,21 +1,12 @@
 #include "requester/pulse.h"
 
+#include "display/clocks.h"
 #include "display/console.h"
 #include "display/vga.h"
 #include "machine/program.h"
 
 PROGRAM_DATA uint8_t pulseRising;
 PROGRAM_DATA PulseLevel pulseLevel;
-
-namespace {
-
-// Returns once a retrace has ended: a step that begins inside a retrace counts that one.
-void WaitRetraceEnd() {
-    while (!InVerticalRetrace()) {}
-    while (InVerticalRetrace()) {}
-}
-
-}  // namespace
 
 void PulseStep() {
     if (pulseRising == 0 && pulseLevel.red == kPulseFloor) {

@@ -110,4 +110,23 @@ inline int RunProgram(host::Session& session, const std::function<void()>& body)
 // The PC that a program runs on, for code inside the run.
 inline emulated::Pc& RunningPc() { return *emulated::Pc::Installed(); }
 
+// The console's start-up measures the clocks against the BIOS tick (display/clocks.h) before the
+// program's own first step: on a session's PC, from the power-on, which is a tick edge, to just
+// past the third edge, in frame 11. The tick and the frame where it ends.
+inline uint64_t StartUpEnd() {
+    static const uint64_t end = [] {
+        host::Session session;
+        session.Run(StartConsole);
+        return session.pc().Now();
+    }();
+    return end;
+}
+inline uint64_t StartUpFrame() { return StartUpEnd() / emulated::kTicksPerFrame; }
+
+// A key script whose first key comes ten frames after the start-up, as the first key of a script
+// comes ten frames after the power-on.
+inline std::string AfterStartUp(const std::string& keys) {
+    return "@" + std::to_string(StartUpFrame() + 10) + " " + keys;
+}
+
 }  // namespace support

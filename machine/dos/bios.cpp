@@ -1,7 +1,8 @@
-// The video BIOS (INT 10h) and the keyboard BIOS (INT 16h).
-// Page 0 throughout. Each call names the registers it loads and the ones the BIOS gives back.
-// The function numbers are loaded in the instructions themselves as 8- and 16-bit moves,
-// shorter than the 32-bit loads that the compiler makes of a register operand.
+// The video BIOS (INT 10h), the keyboard BIOS (INT 16h), the BIOS's wait (INT 15h) and its
+// timer tick count in the BIOS data area. Page 0 throughout. Each call names the registers it loads
+// and the ones the BIOS gives back. The function numbers are loaded in the instructions themselves
+// as 8- and 16-bit moves, shorter than the 32-bit loads that the compiler makes of a register
+// operand.
 #include "machine/machine.h"
 
 namespace machine {
@@ -85,6 +86,23 @@ void FlushKeys() {
     while (KeyAvailable()) {
         ReadKey();
     }
+}
+
+uint16_t TimerTick() {
+    // The low word of the count at 0040:006Ch, through FS as text memory is reached.
+    uint16_t tick;
+    asm volatile("pushw $0x40\n\tpopw %%fs\n\tmovw %%fs:0x6c, %0" : "=r"(tick) : : "memory");
+    return tick;
+}
+
+bool BiosWait(uint32_t microseconds) {
+    // CX:DX holds the microseconds.
+    bool refused;
+    asm volatile("movb $0x86, %%ah\n\tint $0x15"
+                 : "=@ccc"(refused)
+                 : "c"(uint16_t(microseconds >> 16)), "d"(uint16_t(microseconds))
+                 : "ax");
+    return !refused;
 }
 
 }  // namespace machine

@@ -5,7 +5,11 @@
 // Fail (AL=3) where it may, else Ignore (AL=0), so that DOS hands the failure back to the run
 // time, which sees the kept device error either way; where neither is allowed it answers Abort
 // (AL=2) and DOS ends the program itself. INT 1Bh comes from the keyboard BIOS on Ctrl+Break and
-// sets the break flag. The handlers reach their data through CS, which is our data segment too.
+// sets the break flag. The BIOS has set its own flag by then, bit 7 of 0040:0071h, which some DOS
+// kernels look at as they take each INT 21h call; the handler clears it, so that the kernel never
+// acts on the break itself: it would write a second "^C" and, at the exit call, made after INT 23h
+// is back, end the program through the parent's handler as by Ctrl+C, exit code 0 and not 255.
+// The handlers reach their data through CS, which is our data segment too.
 //
 // DOS puts INT 22h, 23h and 24h back from the program segment prefix when a program ends, but
 // not INT 1Bh. While the handlers are in, the prefix's terminate address (offset 0Ah, which DOS
@@ -48,6 +52,11 @@ extern "C" void dos_on_terminate();
 asm(R"(
     .text
 dos_on_break:
+    pushw %ds
+    pushw $0x40
+    popw %ds
+    andb $0x7F, 0x71
+    popw %ds
     movb $1, %cs:dos_break_flag
     iretw
 dos_on_control_c:

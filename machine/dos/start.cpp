@@ -8,8 +8,7 @@
 //
 // Code from `g++ -m16` addresses the stack through ESP, so its upper half must be 0; global data
 // lives in BSS (including program_data) and starts zeroed; there are no global constructors to
-// run. The delay loop is calibrated against the BIOS tick before the program starts, and the
-// vectors the run time took are put back when ProgramEntry returns.
+// run. The vectors the run time took are put back when ProgramEntry returns.
 #include "machine/machine.h"
 #include "machine/program.h"  // ProgramEntry
 
@@ -48,7 +47,6 @@ dos_cpu_message:
     subw %di, %cx
     xorb %al, %al
     rep stosb
-    call dos_calibrate_wait
     call program_entry
     call restore_interrupts
     movw $0x4c00, %ax

@@ -21,6 +21,19 @@ constexpr uint64_t MicrosecondsToTicks(uint64_t microseconds) {
     return (microseconds * kTicksPerSecond + 999999) / 1000000;
 }
 
+// The BIOS timer tick: channel 0 of the 1,193,182 Hz timer divides by 65536, and each of its
+// interrupts counts the BIOS's tick count up (about 18.2 a second), from 0 at the power-on.
+constexpr uint64_t kTimerHertz = 1193182;
+constexpr uint64_t kTimerDivisor = 65536;
+// The BIOS's tick count at a tick of the clock, and the tick at which the count reaches count.
+constexpr uint64_t TimerCountAt(uint64_t tick) {
+    return uint64_t((unsigned __int128)tick * kTimerHertz / (kTimerDivisor * kTicksPerSecond));
+}
+constexpr uint64_t TimerCountStart(uint64_t count) {
+    return uint64_t(((unsigned __int128)count * kTimerDivisor * kTicksPerSecond + kTimerHertz - 1) /
+                    kTimerHertz);
+}
+
 class Clock {
   public:
     virtual ~Clock() = default;

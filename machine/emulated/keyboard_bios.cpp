@@ -47,6 +47,7 @@ void KeyboardBios::PressCtrlBreak() {
         if (queue_.front().typed) --typedQueued_;
         queue_.pop_front();
     }
+    pc_.SetBiosBreakFlag();
     pc_.BreakInterrupt();
     buffer_.Push(0x0000);
 }

@@ -54,8 +54,8 @@ class KeyboardBios {
     void Deliver();
 
     // What the keyboard interrupt does on Ctrl+Break: it empties the buffer, and with it the keys
-    // typed before that the queue still held back, calls INT 1Bh (which sets the break flag when
-    // the program's handler is in) and stores 0000h.
+    // typed before that the queue still held back, sets the BIOS's break flag, calls INT 1Bh
+    // (the program's handler, when it is in, notes the break) and stores 0000h.
     void PressCtrlBreak();
 
     // INT 16h functions 01h and 00h, with the keys translated as Keyboard::Translate says.

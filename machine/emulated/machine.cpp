@@ -68,17 +68,30 @@ bool KeyAvailable() { return ThePc().keyboard().KeyAvailable(); }
 uint16_t ReadKey() { return ThePc().keyboard().ReadKey(); }
 void FlushKeys() { ThePc().keyboard().Flush(); }
 
+// INT 21h: each call through DOS's look at the break flag first.
 uint16_t CreateFile(const char* name, uint16_t* handle) {
+    ThePc().TakeDosCall();
     return ThePc().files().Create(name, handle);
 }
 uint16_t WriteFile(uint16_t handle, const uint8_t* data, uint16_t count, uint16_t* written) {
+    ThePc().TakeDosCall();
     return ThePc().files().Write(handle, data, count, written);
 }
-uint16_t CloseFile(uint16_t handle) { return ThePc().files().Close(handle); }
-void WriteStandardOutput(uint8_t character) { ThePc().files().WriteStandardOutput(character); }
-void Exit(uint8_t code) { ThePc().Exit(code); }
+uint16_t CloseFile(uint16_t handle) {
+    ThePc().TakeDosCall();
+    return ThePc().files().Close(handle);
+}
+void WriteStandardOutput(uint8_t character) {
+    ThePc().TakeDosCall();
+    ThePc().files().WriteStandardOutput(character);
+}
+void Exit(uint8_t code) {
+    ThePc().TakeDosCall();
+    ThePc().Exit(code);
+}
 
-void Wait(uint32_t microseconds) { ThePc().Wait(microseconds); }
+uint16_t TimerTick() { return ThePc().TimerTick(); }
+bool BiosWait(uint32_t microseconds) { return ThePc().BiosWait(microseconds); }
 
 void TakeInterrupts() { ThePc().TakeInterrupts(); }
 void RestoreInterrupts() { ThePc().RestoreInterrupts(); }

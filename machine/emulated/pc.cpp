@@ -21,12 +21,17 @@ int Pc::Run(const std::function<void()>& entry) {
     ZeroProgramData();
     installed_ = this;
     int code = 0;
+    termination_ = Termination::kNormal;
     try {
         entry();
         RestoreInterrupts();
     } catch (const ProgramExit& exit) {
         code = exit.code;
-    } catch (const DosAbort&) {}
+    } catch (const DosAbort&) {
+        termination_ = Termination::kCriticalError;
+    } catch (const DosCtrlCEnd&) {
+        termination_ = Termination::kCtrlC;
+    }
     files_.CloseEveryFile();
     vectors_.End();
     return code;
@@ -75,11 +80,36 @@ void Pc::AdvanceTo(uint64_t tick) {
     PresentFrame();
 }
 
+uint64_t Pc::NextChange() const {
+    uint64_t retrace = VgaAdapter::NextRetraceEdge(now_);
+    uint64_t tick = TimerCountStart(TimerCountAt(now_) + 1);
+    return retrace < tick ? retrace : tick;
+}
+
 uint8_t Pc::PollInputStatus() {
-    // A third read at the same time is a busy-wait on the status: move to its next change.
-    if (statusPoll_.Repeated(now_)) AdvanceTo(VgaAdapter::NextRetraceEdge(now_));
+    if (retrace_ == RetraceTiming::kToggling) {
+        AdvanceTo(now_ + kUntimedReadTicks);
+        toggledStatus_ ^= vga::kVerticalRetrace | vga::kDisplayDisabled;
+        return toggledStatus_;
+    }
+    // A third read at the same time is a busy-wait on the status: move to its next change, or
+    // to the next tick, which a loop that watches both sees too.
+    if (statusPoll_.Repeated(now_)) AdvanceTo(NextChange());
     statusPoll_.Note(now_);
     return VgaAdapter::InputStatus(now_);
+}
+
+uint16_t Pc::TimerTick() {
+    if (tickPoll_.Repeated(now_)) AdvanceTo(NextChange());
+    tickPoll_.Note(now_);
+    return uint16_t(TimerCountAt(now_));
+}
+
+bool Pc::BiosWait(uint32_t microseconds) {
+    if (biosWait_ == BiosWaitModel::kRefused) return false;
+    uint64_t ticks = MicrosecondsToTicks(microseconds);
+    AdvanceTo(Now() + (biosWait_ == BiosWaitModel::kTwiceAsLong ? 2 * ticks : ticks));
+    return true;
 }
 
 void Pc::LoggedOut(uint16_t port, uint8_t value) {
@@ -89,7 +119,12 @@ void Pc::LoggedOut(uint16_t port, uint8_t value) {
 
 void Pc::Exit(uint8_t code) { throw ProgramExit{code}; }
 
-void Pc::Wait(uint32_t microseconds) { AdvanceTo(Now() + MicrosecondsToTicks(microseconds)); }
+void Pc::TakeDosCall() {
+    if (!biosBreakFlag_) return;
+    biosBreakFlag_ = false;
+    for (uint8_t c : {'^', 'C', '\r', '\n'}) bios_.Teletype(c);
+    if (!vectors_.Taken(0x23)) throw DosCtrlCEnd{};
+}
 
 void Pc::TakeInterrupts() {
     vectors_.Take();

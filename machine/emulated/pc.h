@@ -29,6 +29,25 @@ struct ProgramExit {
     uint8_t code;
 };
 
+// Thrown where DOS ends the program through the parent's INT 23h, as by Ctrl+C.
+struct DosCtrlCEnd {};
+
+// How a program ended, as INT 21h AH=4Dh gives it in AH.
+enum class Termination : uint8_t {
+    kNormal = 0,         // its own exit call, or the return from its entry
+    kCtrlC = 1,          // by DOS, through the parent's Ctrl+C handler
+    kCriticalError = 2,  // by DOS, on an Abort answer to a critical error
+};
+
+// Input status 1's retrace bit: timed to the frames, as a VGA has it, or turning over at every
+// read, as in virtual machines whose adapters do not time it. There each read takes
+// kUntimedReadTicks, about a microsecond, as a port read costs there.
+enum class RetraceTiming { kTimed, kToggling };
+
+// The BIOS's wait, INT 15h AH=86h: as long as asked, twice as long (as some BIOSes of virtual
+// machines wait, saying that all went well), or refused with the carry set.
+enum class BiosWaitModel { kExact, kTwiceAsLong, kRefused };
+
 struct PortWrite {
     uint64_t tick;
     uint16_t port;
@@ -58,11 +77,18 @@ class Pc {
     // Loads and runs a program: zeroes its program data, installs this PC for the run (the one
     // installed before comes back after) and calls entry. Returns the exit code, 0 when entry
     // returns (after the run time's vectors go back, as the DOS start-up does) and 0 when DOS
-    // ends the program on an Abort answer; any exception but ProgramExit and DosAbort passes
-    // through. Every way of ending goes through DOS's own end of a program: the files still open
-    // are closed (DosFiles::CloseEveryFile), the vectors put back (ProgramVectors). A file left
-    // open by an exception that passes through is never put in place.
+    // ends the program itself, on an Abort answer or a Ctrl+C; LastTermination says which. Any
+    // exception but ProgramExit, DosAbort and DosCtrlCEnd passes through. Every way of ending goes
+    // through DOS's own end of a program: the files still open are closed
+    // (DosFiles::CloseEveryFile), the vectors put back (ProgramVectors). A file left open by an
+    // exception that passes through is never put in place.
     int Run(const std::function<void()>& entry);
+    Termination LastTermination() const { return termination_; }
+
+    // Hardware that differs from a VGA and an AT BIOS; the DAC's width is the adapter's.
+    void SetRetrace(RetraceTiming timing) { retrace_ = timing; }
+    void SetBiosWait(BiosWaitModel model) { biosWait_ = model; }
+    static constexpr uint64_t kUntimedReadTicks = 25;
 
     // The PC that the machine interface acts on: the one whose Run is under way.
     static Pc* Installed() { return installed_; }
@@ -95,11 +121,23 @@ class Pc {
         if (waitHook_) waitHook_(waiting, Now());
     }
 
-    // INT 1Bh, which the keyboard interrupt calls on Ctrl+Break: the program's handler, while it
-    // is in, sets the break flag.
+    // The BIOS's break flag, bit 7 of 0040:0071h, which the keyboard interrupt sets on
+    // Ctrl+Break before it calls INT 1Bh.
+    bool BiosBreakFlag() const { return biosBreakFlag_; }
+    void SetBiosBreakFlag() { biosBreakFlag_ = true; }
+    // INT 1Bh: the program's handler, while it is in, sets the program's break flag and clears
+    // the BIOS's; with none in, nothing happens.
     void BreakInterrupt() {
-        if (vectors_.Taken(0x1B)) breakFlag_ = true;
+        if (!vectors_.Taken(0x1B)) return;
+        breakFlag_ = true;
+        biosBreakFlag_ = false;
     }
+    // What DOS does as it takes an INT 21h call (every file call, output and exit; the vector
+    // calls that take and put back the handlers are answered without it). When the BIOS's break
+    // flag is set, it clears it, writes "^C" and CR LF on the console and calls INT 23h: the
+    // program's handler, while it is in, returns and the call goes on; else the parent's ends
+    // the program (DosCtrlCEnd), as by Ctrl+C.
+    void TakeDosCall();
 
     // The machine interface. The DAC ports go straight to the adapter; input status 1 is where
     // a busy-wait lets time pass.
@@ -112,7 +150,10 @@ class Pc {
         vga_.Out(port, value);
     }
     [[noreturn]] void Exit(uint8_t code);
-    void Wait(uint32_t microseconds);
+    // The low word of the BIOS's tick count; a third read at the same time is a busy-wait on it.
+    uint16_t TimerTick();
+    // INT 15h AH=86h, as SetBiosWait has it: false where refused.
+    bool BiosWait(uint32_t microseconds);
     void TakeInterrupts();
     void RestoreInterrupts();
     bool BreakPressed() const { return breakFlag_; }
@@ -128,6 +169,8 @@ class Pc {
 
   private:
     uint8_t PollInputStatus();
+    // The next change of what a busy-wait watches: the retrace's next edge or the next tick.
+    uint64_t NextChange() const;
     // Out with the log on; out of line, so that the port path needs no stack frame.
     [[gnu::noinline]] void LoggedOut(uint16_t port, uint8_t value);
     void RunDueEvents();
@@ -148,8 +191,14 @@ class Pc {
     uint64_t retracesPresented_ = 0;  // retrace starts up to the last presentation
 
     Poll statusPoll_;
+    Poll tickPoll_;
+    RetraceTiming retrace_ = RetraceTiming::kTimed;
+    uint8_t toggledStatus_ = 0;
+    BiosWaitModel biosWait_ = BiosWaitModel::kExact;
 
     bool breakFlag_ = false;
+    bool biosBreakFlag_ = false;
+    Termination termination_ = Termination::kNormal;
     ProgramVectors vectors_;
     unsigned interruptTakes_ = 0;
     unsigned interruptRestores_ = 0;

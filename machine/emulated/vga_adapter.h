@@ -11,7 +11,7 @@
 
 namespace emulated {
 
-// A DAC entry: six bits of red, green and blue (0 to 63).
+// A DAC entry: six bits of red, green and blue (0 to 63), as the screen shows them.
 struct Rgb {
     uint8_t r, g, b;
     bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
@@ -42,8 +42,18 @@ class VgaAdapter {
         return frame * kTicksPerFrame + kRetraceStart;
     }
 
-    Rgb Dac(uint8_t index) const { return Rgb{dac_[index][0], dac_[index][1], dac_[index][2]}; }
-    void SetDac(uint8_t index, Rgb colour);  // keeps the low six bits, as the DAC does
+    // What the DAC keeps of a byte written to its data port, and so gives back: the low six
+    // bits, as a VGA does, or all eight, as the adapters of some virtual machines do (the screen
+    // shows the low six bits either way).
+    enum class DacWidth : uint8_t { kSixBits = 0x3F, kEightBits = 0xFF };
+    void SetDacWidth(DacWidth width) { dacMask_ = uint8_t(width); }
+
+    // The colour that an entry shows.
+    Rgb Dac(uint8_t index) const {
+        return Rgb{uint8_t(dac_[index][0] & 0x3F), uint8_t(dac_[index][1] & 0x3F),
+                   uint8_t(dac_[index][2] & 0x3F)};
+    }
+    void SetDac(uint8_t index, Rgb colour);  // keeps the low six bits
 
     // Text memory, byte offsets wrap at 32 KB.
     uint8_t* TextMemory() { return text_; }
@@ -76,7 +86,8 @@ class VgaAdapter {
     Rgb TextColour(uint8_t colour) const { return Dac(PaletteEntry(colour)); }
 
   private:
-    uint8_t dac_[256][3] = {};  // red, green and blue of each entry
+    uint8_t dac_[256][3] = {};  // red, green and blue of each entry, as kept
+    uint8_t dacMask_ = 0x3F;
     // The DAC's port state (machine/vga_ports.h): its two indexes, the component that the data
     // port goes to next, and whether the last index set was the read index.
     uint8_t dacReadIndex_ = 0;
@@ -117,7 +128,7 @@ inline void VgaAdapter::Out(uint16_t port, uint8_t value) {
         dacReading_ = false;
         break;
     case vga::kDacData:
-        dac_[dacWriteIndex_][dacComponent_] = value & 0x3F;
+        dac_[dacWriteIndex_][dacComponent_] = value & dacMask_;
         if (++dacComponent_ == 3) {
             dacComponent_ = 0;
             ++dacWriteIndex_;

@@ -2,6 +2,7 @@
 // log of port writes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -259,6 +260,50 @@ INSTANTIATE_TEST_SUITE_P(
                    VariedButEntryZeroKept},
         ResultCase{"FadeInAloneKeepsThePulsedWhite", Varied, Pulsed, {Operation::kFadeIn}, Pulsed}),
     [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
+
+// The colours that every frame shows through a whole round of fades, from entries written with
+// bytes whose upper two bits are set, as the requester writes some, and the palette saved.
+struct Shown {
+    std::vector<std::array<Rgb, 256>> frames;
+    std::vector<uint8_t> saved;
+};
+
+Shown FadesOn(VgaAdapter::DacWidth width) {
+    host::Session s;
+    s.pc().vga().SetDacWidth(width);
+    Shown shown;
+    auto capture = [&] {
+        std::array<Rgb, 256> dac;
+        for (int e = 0; e < 256; ++e) dac[e] = s.pc().vga().Dac(uint8_t(e));
+        shown.frames.push_back(dac);
+    };
+    s.pc().SetFrameListener([&](uint64_t) { capture(); });
+    s.Run([&] {
+        for (int e = 0; e < 256; ++e) {
+            Rgb c = Varied(e);
+            SetDacEntry(uint8_t(e), uint8_t(c.r + 64 * (e % 4)), uint8_t(c.g + 128), c.b);
+        }
+        SavePalette();
+        FadeOut();
+        BlackOut();
+        FadeIn();
+    });
+    capture();
+    shown.saved.assign(savedPalette, savedPalette + 768);
+    return shown;
+}
+
+TEST(Fades, ShowTheSameFramesOnADacThatGivesBackEightBits) {
+    Shown six = FadesOn(VgaAdapter::DacWidth::kSixBits);
+    Shown eight = FadesOn(VgaAdapter::DacWidth::kEightBits);
+    EXPECT_EQ(six.saved, eight.saved);
+    ASSERT_EQ(six.frames.size(), eight.frames.size());
+    for (size_t f = 0; f < six.frames.size(); ++f) {
+        for (int e = 0; e < 256; ++e)
+            ASSERT_EQ(six.frames[f][e], eight.frames[f][e]) << f << " " << e;
+    }
+    EXPECT_EQ(six.frames.back()[5], Varied(5));
+}
 
 // FadeOut from the pulse's white to black takes all 63 steps in entry 4: it starts from the DAC.
 TEST(FadeOut, StartsFromTheCurrentValueNotTheSavedOne) {

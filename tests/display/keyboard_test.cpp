@@ -7,6 +7,7 @@
 #include "host/key_script.h"
 #include "host/session.h"
 #include "machine/machine.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void ReadUpWatchingKeyWaiting() {
 
 TEST(KeyWaiting, IsTrueWhileTheScanCodeOfAnExtendedKeyIsPending) {
     host::Session session;
-    session.SetKeys("Up");
+    session.SetKeys(support::AfterStartUp("Up"));
     ASSERT_EQ(session.Run(ReadUpWatchingKeyWaiting), 0);
     EXPECT_FALSE(waitingAtStart);
     EXPECT_EQ(firstCode, 0);

@@ -58,6 +58,8 @@ struct EndingCase {
     uint8_t allowed;
     int exitCode;
     const char* vectors;
+    // Ended by the program's own exit, or by DOS on an Abort answer.
+    emulated::Termination termination = emulated::Termination::kNormal;
 };
 
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
@@ -72,6 +74,7 @@ TEST_P(ProgramEndTest, PutsBackEveryVectorTaken) {
         session.pc().files().AddFault(FileFault::Device(FileCall::kCreate, 1, 2, ending.allowed));
     }
     EXPECT_EQ(session.Run(ending.entry), ending.exitCode) << session.Output();
+    EXPECT_EQ(session.pc().LastTermination(), ending.termination);
     EXPECT_EQ(session.pc().vectors().Log(), ending.vectors);
     EXPECT_FALSE(session.pc().InterruptsTaken());
 }
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                    emulated::kRetryAllowed | emulated::kIgnoreAllowed, 152, kRunTimeEnding},
         // Where it allows neither, the answer is Abort and DOS ends the program itself.
         EndingCase{"DosAbort", WriteAFile, "", true, emulated::kRetryAllowed, 0,
-                   "+23 +24 +22 +1B end -22 -23 -24 -1B"}),
+                   "+23 +24 +22 +1B end -22 -23 -24 -1B", emulated::Termination::kCriticalError}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

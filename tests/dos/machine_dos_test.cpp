@@ -82,6 +82,7 @@ struct VectorsRun {
     std::vector<std::string> parent;
     std::vector<std::vector<std::string>> children;
     std::map<std::string, std::vector<std::string>> endings;
+    std::vector<std::string> breakFlag;
 };
 
 TEST(VectorsOnDosbox, TakenInOrderAndBackAfterEveryEnding) {
@@ -97,6 +98,8 @@ TEST(VectorsOnDosbox, TakenInOrderAndBackAfterEveryEnding) {
             vectors.parent = words;
         } else if (words[0] == "T") {
             vectors.children.push_back(words);
+        } else if (words[0] == "BF") {
+            vectors.breakFlag = words;
         } else if (words[0].size() == 1) {
             vectors.endings[words[0]] = words;
         }
@@ -139,6 +142,11 @@ TEST(VectorsOnDosbox, TakenInOrderAndBackAfterEveryEnding) {
         for (size_t i = 7; i < words.size(); ++i) set += (set.empty() ? "" : " ") + words[i];
         EXPECT_EQ(set, ending.vectorsSet);
     }
+
+    // The break handler clears the BIOS's own flag, so that no DOS kernel acts on it later.
+    ASSERT_EQ(vectors.breakFlag.size(), 3u) << dos.standardOutput;
+    EXPECT_NE(std::stoul(vectors.breakFlag[1], nullptr, 16) & 0x80, 0u) << "set before";
+    EXPECT_EQ(std::stoul(vectors.breakFlag[2], nullptr, 16) & 0x80, 0u) << "cleared after";
 }
 
 }  // namespace

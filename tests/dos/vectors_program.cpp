@@ -6,7 +6,9 @@
 // starts the console, writes its vectors as taken (with its terminate address, offset 0Ah of its
 // program segment prefix, in place of INT 22h) and ends:
 //     E  EndProgram(7)
-//     C  the Ctrl+Break stop at the next PutChar, after an INT 1Bh as the keyboard BIOS makes it
+//     C  the Ctrl+Break stop at the next PutChar, after an INT 1Bh as the keyboard BIOS makes it,
+//        with the BIOS's own break flag (bit 7 of 0040:0071h) set before; the child writes that
+//        byte as it was before the interrupt and after it
 //     I  the I/O-error stop after a create in a missing folder (error 3)
 //     R  a return from ProgramEntry
 //     A  DOS ending the program on its own, as after an Abort answer to a critical error: AH=4Ch
@@ -14,6 +16,7 @@
 // Standard output, one line each, segment:offset in hexadecimal:
 //     P <parent's segment> <1Bh> <22h> <23h> <24h>         before the children
 //     T <child's segment> <1Bh> <terminate> <23h> <24h>  in the child, the handlers in
+//     BF <0040:0071h before INT 1Bh> <after>           in the child of the Ctrl+Break stop
 //     <letter> <exit code> <1Bh> <22h> <23h> <24h> : <vectors set>   after each child
 #include "display/console.h"
 #include "display/text_file.h"
@@ -88,6 +91,13 @@ uint8_t FarByte(uint16_t segment, uint16_t offset) {
     return value;
 }
 
+void SetFarByte(uint16_t segment, uint16_t offset, uint8_t value) {
+    asm volatile("movw %w0, %%fs\n\tmovb %1, %%fs:(%2)"
+                 :
+                 : "r"(segment), "q"(value), "r"(static_cast<uint32_t>(offset))
+                 : "memory");
+}
+
 uint16_t FarWord(uint16_t segment, uint16_t offset) {
     return uint16_t(FarByte(segment, offset) | FarByte(segment, uint16_t(offset + 1)) << 8);
 }
@@ -128,10 +138,19 @@ void Child(char ending) {
     Write("\r\n");
     switch (ending) {
     case 'E': EndProgram(7);
-    case 'C':
+    case 'C': {
+        SetFarByte(0x40, 0x71, FarByte(0x40, 0x71) | 0x80);
+        uint8_t before = FarByte(0x40, 0x71);
         asm volatile("int $0x1b" : : : "memory");
+        uint8_t after = FarByte(0x40, 0x71);
+        Write("BF ");
+        WriteHex(before, 2);
+        Write(" ");
+        WriteHex(after, 2);
+        Write("\r\n");
         PutChar('x');
         break;
+    }
     case 'I':
         CreateTextFile(nowhere, "NOWHERE\\X.TXT");
         CheckIo();

@@ -162,7 +162,7 @@ void TouchEverything() {
     machine::TextPoke(160, 'r');
     machine::SetCursorPosition(1, 0);
     machine::Beep();
-    machine::Wait(1000);
+    machine::BiosWait(1000);
     uint16_t handle = 0, written = 0;
     if (machine::CreateFile("OUT.TXT", &handle) != 0) machine::Exit(1);
     if (machine::WriteFile(handle, cells, 4, &written) != 0 || written != 4) machine::Exit(2);

@@ -82,10 +82,14 @@ struct SloganCell {
     uint8_t attribute;
 };
 
+// The program's own first step comes after the console's start-up, which measures the clocks.
+const uint64_t kStart = support::StartUpEnd();
+
+// From the start-up's end for `until` ticks; each cell's tick counts from there.
 void RecordSloganEveryMillisecond(host::Session& session, uint64_t until,
                                   std::vector<SloganCell>& record) {
     for (uint64_t tick = kTicksPerMillisecond / 2; tick < until; tick += kTicksPerMillisecond) {
-        session.pc().At(tick, [&session, &record, tick] {
+        session.pc().At(kStart + tick, [&session, &record, tick] {
             const emulated::VgaAdapter& vga = session.pc().vga();
             record.push_back({tick, vga.Cell(16, 14), vga.CellAttribute(16, 14)});
         });
@@ -98,7 +102,7 @@ TEST(InfoScreen, DrawsTheImageTheFrameAndTheFacts) {
     session.SetKeys("\"x\"");
     std::vector<uint8_t> screen;
     uint8_t cursorStart = 0;
-    session.AtFrame(1, [&] {
+    session.AtFrame(support::StartUpFrame() + 1, [&] {
         screen = support::ScreenImage(session.pc());
         cursorStart = uint8_t(session.pc().bios().CursorType() >> 8);
     });
@@ -125,16 +129,22 @@ TEST(InfoScreen, ShadesTheSloganInTurnForFourHundredMillisecondsEach) {
 }
 
 TEST(InfoScreen, KeyDuringACycleEndsItAfterItsSixthShade) {
-    // Keys early, in the middle and late in the second cycle (2.4 s to 4.8 s).
-    for (const char* keys : {"@172 \"x\"", "@250 Enter", "@335 \"q\""}) {
+    // Keys early, in the middle and late in the second cycle (2.4 s to 4.8 s after the start-up,
+    // frames 168 to 336 after its frame).
+    struct Key {
+        uint64_t frame;
+        const char* key;
+    };
+    for (const Key& k : {Key{172, "\"x\""}, Key{250, "Enter"}, Key{335, "\"q\""}}) {
+        std::string keys = "@" + std::to_string(support::StartUpFrame() + k.frame) + " " + k.key;
         SCOPED_TRACE(keys);
         host::Session session;
         session.SetKeys(keys);
         uint8_t lastShade = 0xFF;
-        session.pc().At(2 * kCycleTicks - kTicksPerMillisecond,
+        session.pc().At(kStart + 2 * kCycleTicks - kTicksPerMillisecond,
                         [&] { lastShade = session.pc().vga().CellAttribute(16, 14); });
         EXPECT_EQ(session.Run(ProgramEntry), 0);
-        EXPECT_EQ(session.pc().Now(), 2 * kCycleTicks);
+        EXPECT_EQ(session.pc().Now(), kStart + 2 * kCycleTicks);
         EXPECT_EQ(lastShade, 7);
     }
 }
@@ -145,7 +155,7 @@ TEST(InfoScreen, KeyWaitingAtStartStillGivesOneWholeCycle) {
     std::vector<SloganCell> record;
     RecordSloganEveryMillisecond(session, kCycleTicks, record);
     EXPECT_EQ(session.Run(ProgramEntry), 0);
-    EXPECT_EQ(session.pc().Now(), kCycleTicks);
+    EXPECT_EQ(session.pc().Now(), kStart + kCycleTicks);
     ASSERT_EQ(record.size(), 2400u);
     EXPECT_EQ(record.back().attribute, 7);
 }
@@ -186,12 +196,13 @@ TEST(InfoScreen, EndsOnABlankScreenWithTheNormalCursor) {
 TEST(InfoScreen, CtrlBreakStopsAtTheNextSloganWriteAndLeavesTheScreen) {
     host::Session session;
     PrepareStart(session);
-    session.SetKeys("@100 CtrlBreak");  // 1.43 s: the fourth shade, black
+    session.SetKeys("@100 CtrlBreak");  // 1.26 s after the start-up: the fourth shade, black
     std::vector<uint8_t> before;
     session.AtFrame(99, [&] { before = support::ScreenImage(session.pc()); });
     EXPECT_EQ(session.Run(ProgramEntry), 255);
+    EXPECT_EQ(session.pc().LastTermination(), emulated::Termination::kNormal);
     // The fifth shade's write is where the break is acted on.
-    EXPECT_EQ(session.pc().Now(), 4 * kShadeTicks);
+    EXPECT_EQ(session.pc().Now(), kStart + 4 * kShadeTicks);
     std::vector<uint8_t> expected = before;
     Write(expected, 15, 17, "^C", 0x08);
     EXPECT_EQ(FirstDifference(support::ScreenImage(session.pc()), expected), "");

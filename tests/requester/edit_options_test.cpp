@@ -162,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, EditOptionsKeys, testing::ValuesIn(kOptionsCases)
 // On entry only the first option's cell is drawn: the marker, in colour 4.
 TEST(EditOptionsEntry, DrawsTheMarkerOnTheFirstOptionOnly) {
     host::Session session;
-    session.SetKeys("Esc");
+    session.SetKeys(AfterStartUp("Esc"));
     std::string shown, colours;
-    session.AtFrame(5, [&] {
+    session.AtFrame(StartUpFrame() + 5, [&] {
         for (int i = 0; i < 3; ++i) {
             shown += TextAt(session.pc(), kColumn, kFirstRow + i, 1);
             colours += ColoursAt(session.pc(), kColumn, kFirstRow + i, 1);

@@ -2,6 +2,7 @@
 // retrace ends a step, and how the widgets start and carry it on.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "display/console.h"
@@ -94,8 +95,8 @@ TEST(PulseStep, StepBegunInARetraceCountsItsEnd) {
     RunProgram(session, [&] {
         pulseRising = 1;
         pulseLevel = {kPulseFloor, kPulseFloor, kPulseFloor};
-        // 13.1 ms: inside the first frame's retrace, which starts at 13.09 ms and lasts 64 us.
-        machine::Wait(13100);
+        // Inside the next retrace, which lasts 64 us.
+        RunningPc().AdvanceTo(emulated::VgaAdapter::NextRetraceEdge(RunningPc().Now()) + 10);
         inRetrace = emulated::VgaAdapter::InputStatus(RunningPc().Now()) & 8;
         begun = RunningPc().Frame();
         PulseStep();
@@ -127,7 +128,7 @@ TEST(PulseUntilKey, StepsOnceWhenAKeyIsAlreadyWaitingAndLeavesItUnread) {
 
 TEST(PulseUntilKey, StepsUntilTheKeyComes) {
     host::Session session;
-    session.SetKeys("@60 \"k\"");
+    session.SetKeys("@" + std::to_string(StartUpFrame() + 60) + " \"k\"");
     uint16_t level = 0;
     uint64_t frame = 0;
     RunProgram(session, [&] {
@@ -137,9 +138,9 @@ TEST(PulseUntilKey, StepsUntilTheKeyComes) {
         level = pulseLevel.red;
         frame = RunningPc().Frame();
     });
-    // Step n ends with the retrace of frame 3n - 1; the first to end after the key at frame 60
-    // is the last.
-    EXPECT_EQ(frame, 62u);
+    // From the start-up's end in frame S, before that frame's retrace, step n ends with the
+    // retrace of frame S + 3n - 1; the first to end after the key at frame S + 60 is the last.
+    EXPECT_EQ(frame, StartUpFrame() + 62);
     EXPECT_EQ(level, kPulseFloor + 21);
 }
 

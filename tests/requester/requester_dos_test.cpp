@@ -22,15 +22,16 @@ namespace {
 
 // Each screenshot on DOSBox waits for its screen, which DOSBox, starting the program later and
 // fading a little slower, shows some frames after the emulated PC; the keys after it move on by
-// as long. On the emulated PC the intro is in by frame 129 and the form, after the intro's key
-// at 155, by 289; each key comes 20 frames after the screenshot before it.
-const uint64_t kIntroFrame = 135;
-const uint64_t kFormFrame = 295;
-const char kEscKeys[] = "@155 Space @315 Esc";
+// as long. On the emulated PC, once the start-up has measured the clocks (to frame 11), the
+// intro is in by frame 140 and the form, after the intro's key at 166, by 300; each key comes 20
+// frames after the screenshot before it.
+const uint64_t kIntroFrame = 146;
+const uint64_t kFormFrame = 306;
+const char kEscKeys[] = "@166 Space @326 Esc";
 // The form's fields in two sessions that run at once: the text fields, then the option lists and
 // the lines, which Enter reaches through the empty text fields. The intro's key is typed ahead,
-// while the intro fades in; the form, read from frame 263, is shot at 265 and typed from 270.
-const uint64_t kTypedFormFrame = 265;
+// while the intro fades in; the form, read from frame 274, is shot at 276 and typed from 281.
+const uint64_t kTypedFormFrame = 276;
 struct FormKeys {
     const char* name;
     const char* keys;
@@ -39,10 +40,10 @@ struct FormKeys {
 void PrintTo(const FormKeys& session, std::ostream* out) { *out << session.name; }
 const FormKeys kFormSessions[] = {
     {"TextFields",
-     "@100 Up @270 \"Abc\" Enter \"Board One\" Enter \"5551234\" Enter \"5559876\" Enter "
+     "@100 Up @281 \"Abc\" Enter \"Board One\" Enter \"5551234\" Enter \"5559876\" Enter "
      "\"Real Name\" Enter Esc"},
     {"OptionListsAndLines",
-     "@100 Up @270 Enter Enter Enter Enter Enter Space Down Down Space Enter Down Down Space Enter "
+     "@100 Up @281 Enter Enter Enter Enter Enter Space Down Down Space Enter Down Down Space Enter "
      "\"xtra\" Enter \"Artist\" Enter \"line one\" Enter \"line two\" Esc"},
 };
 

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The intro waits for its key from frame 129; after its key at 140 the form is in by frame 271.
+// The intro waits for its key from frame 140; after its key at 140 the form is in by frame 271.
 // The form's fields in two sessions that run at once, typed from frame 150 on, while the form
 // fades in: the keys wait for the program. First the text fields, then the option lists and the
 // lines, which Enter reaches through the empty text fields.

@@ -48,9 +48,10 @@ constexpr int kFadeSteps = 64;
 constexpr uint64_t DarkAfter(uint64_t fade) { return fade + kFadeSteps; }
 constexpr uint64_t InAfter(uint64_t fade) { return DarkAfter(fade) + kFadeSteps; }
 
-// The start-up's fade out shows from frame 1; the intro is drawn in the dark at frame 65 and is
-// in at 129, where the pulse's first step shows too.
-constexpr uint64_t kStartFadeOut = 1;
+// The start-up measures the clocks up to frame 11 (support::StartUpFrame), before that frame's
+// retrace; its fade out shows from frame 12, the intro is drawn in the dark at frame 76 and is in
+// at 140, where the pulse's first step shows too.
+constexpr uint64_t kStartFadeOut = 12;
 constexpr uint64_t kIntroDark = DarkAfter(kStartFadeOut);
 constexpr uint64_t kIntroIn = InAfter(kStartFadeOut);
 
@@ -178,7 +179,7 @@ void OddStartPalette(emulated::Pc& pc) {
 }
 
 // The palette that the start-up saved: the DAC before the first fade step, entries 4 and 5 set.
-Dac StartDac(const RecordedRun& run) { return run.At(0).dac; }
+Dac StartDac(const RecordedRun& run) { return run.At(kStartFadeOut - 1).dac; }
 
 // The normal run: a key ends the intro at frame 300, the handle is typed and Esc ends the form.
 class WholeRun : public testing::Test {
@@ -192,7 +193,7 @@ class WholeRun : public testing::Test {
 RecordedRun* WholeRun::run = nullptr;
 
 TEST_F(WholeRun, StartUpColoursAreSavedAndTheFoundScreenFadesToBlack) {
-    const Shown& first = run->At(0);
+    const Shown& first = run->At(kStartFadeOut - 1);
     EXPECT_EQ(first.dac[4], (Rgb{22, 22, 22}));
     EXPECT_EQ(first.dac[5], (Rgb{50, 5, 8}));
     EXPECT_EQ(first.dac[0], (Rgb{10, 20, 30}));
@@ -215,8 +216,8 @@ TEST_F(WholeRun, IntroIsShownInTheDarkThenFadesInToTheStartPalette) {
 TEST_F(WholeRun, IntroWaitsWithOnlyEntryFourMovingUntilTheKey) {
     Dac start = StartDac(*run);
     uint64_t fade = run->FadeOutShows(kIntroIn, start[7].r);
-    // The key at frame 300 is seen by the pulse step that ends at the retrace of frame 301.
-    EXPECT_EQ(fade, IntroFadeOutFor(300));  // 303
+    // The key at frame 300 is seen by the pulse step that ends at the retrace of frame 300.
+    EXPECT_EQ(fade, IntroFadeOutFor(300));  // 302
     uint8_t level = 0;
     for (uint64_t f = kIntroIn; f < fade; ++f) {
         const Shown& s = run->At(f);
@@ -321,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, IntroKey,
 TEST(Intro, KeyDuringTheFadeInEndsTheIntroAfterOnePulseStep) {
     RecordedRun run("@100 Space @400 Esc");
     uint64_t fade = run.FadeOutShows(kIntroIn, run.At(kIntroIn - 1).dac[7].r);
-    EXPECT_EQ(fade, IntroFadeOutFor(100));  // 132
+    EXPECT_EQ(fade, IntroFadeOutFor(100));  // 143
     EXPECT_EQ(run.At(fade - 1).dac[4], (Rgb{23, 23, 23}));
     EXPECT_EQ(run.code, 0);
 }
@@ -464,6 +465,8 @@ TEST_P(Breaks, StopWithExitCode255) {
     const Break& c = GetParam();
     RecordedRun run(c.keys);
     EXPECT_EQ(run.code, 255);
+    // The program's own exit: DOS, which acts on the BIOS's break flag, found it cleared.
+    EXPECT_EQ(run.session.pc().LastTermination(), emulated::Termination::kNormal);
     bool written = true;
     try {
         run.session.ReadFile("DALVEK.REQ");
@@ -497,5 +500,25 @@ INSTANTIATE_TEST_SUITE_P(Points, Breaks,
                                          Break{"AfterTheForm", "@300 Space @500 Esc +20 CtrlBreak",
                                                true, closingScreen, true, Font::kRom, 0x0304}),
                          [](const testing::TestParamInfo<Break>& info) { return info.param.name; });
+
+// On an adapter whose DAC gives back all eight bits written, where the start-up writes entry 5
+// as (50, 5, 200), every frame shows what a VGA shows, and the palette saved is the same.
+TEST(WholeRunOnAnEightBitDac, ShowsEveryFrameAsAVga) {
+    const char* keys = "@300 Space @500 \"abC\" Esc";
+    RecordedRun vga(keys, OddStartPalette);
+    RecordedRun eight(keys, [](emulated::Pc& pc) {
+        OddStartPalette(pc);
+        pc.vga().SetDacWidth(emulated::VgaAdapter::DacWidth::kEightBits);
+    });
+    ASSERT_EQ(vga.frames.size(), eight.frames.size());
+    for (const auto& [frame, shown] : vga.frames) {
+        const Shown& other = eight.At(frame);
+        ASSERT_EQ(shown.dac, other.dac) << "frame " << frame;
+        ASSERT_EQ(shown.saved, other.saved) << "frame " << frame;
+        ASSERT_EQ(shown.text, other.text) << "frame " << frame;
+    }
+    EXPECT_EQ(eight.At(kStartFadeOut - 1).saved[5], (Rgb{50, 5, 8}));
+    EXPECT_EQ(eight.code, 0);
+}
 
 }  // namespace

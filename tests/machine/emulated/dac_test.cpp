@@ -67,6 +67,18 @@ TEST_P(DacMask, KeepsTheLowSixBits) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(vga.In(0x3C9, 0), GetParam().kept);
 }
 
+// An adapter that keeps all eight bits gives them back as written, and shows the low six.
+TEST_P(DacMask, AnEightBitDacGivesBackTheByteAndShowsTheLowSixBits) {
+    VgaAdapter vga;
+    vga.SetDacWidth(VgaAdapter::DacWidth::kEightBits);
+    uint8_t v = GetParam().written;
+    vga.Out(0x3C8, 77);
+    for (int i = 0; i < 3; ++i) vga.Out(0x3C9, v);
+    vga.Out(0x3C7, 77);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(vga.In(0x3C9, 0), v);
+    EXPECT_EQ(vga.Dac(77), (Rgb{GetParam().kept, GetParam().kept, GetParam().kept}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, DacMask,
                          testing::Values(MaskCase{150, 22}, MaskCase{191, 63}, MaskCase{200, 8},
                                          MaskCase{63, 63}, MaskCase{64, 0}, MaskCase{255, 63},

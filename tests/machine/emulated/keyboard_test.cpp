@@ -84,7 +84,7 @@ TEST_F(PcKeys, ReadKeyWaitsForTheNextQueuedKey) {
 
 TEST_F(PcKeys, AFullBufferHoldsKeysBackSoNoneIsLost) {
     for (uint16_t k = 1; k <= 40; ++k) pc.keyboard().Queue(1, k);
-    pc.Wait(1000000);
+    pc.BiosWait(1000000);
     EXPECT_TRUE(pc.keyboard().buffer().Full());
     for (uint16_t k = 1; k <= 40; ++k) EXPECT_EQ(pc.keyboard().ReadKey(), k);
     EXPECT_EQ(pc.keyboard().Queued(), 0u);

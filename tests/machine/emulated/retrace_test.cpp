@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "machine/emulated/pc.h"
 
@@ -66,13 +67,26 @@ TEST_F(Retrace, SeventyRetracesTakeOneSecond) {
 }
 
 TEST_F(Retrace, ADelayMovesTheClockAndTheStatusFollows) {
-    pc.Wait(13090);  // 13.09 ms: the retrace of frame 0 starts at 13.092 ms
+    pc.BiosWait(13090);  // 13.09 ms: the retrace of frame 0 starts at 13.092 ms
     EXPECT_EQ(pc.Now(), MicrosecondsToTicks(13090));
     EXPECT_FALSE(InRetrace());
-    pc.Wait(10);
+    pc.BiosWait(10);
     EXPECT_TRUE(InRetrace());
-    pc.Wait(0);
+    pc.BiosWait(0);
     EXPECT_EQ(pc.Now(), MicrosecondsToTicks(13090) + MicrosecondsToTicks(10));
+}
+
+// An adapter that does not time its retrace: the bits turn over at every read, which takes its
+// microsecond, so that a wait for the retrace's start or end returns at once.
+TEST_F(Retrace, AnUntimedRetraceTurnsOverAtEveryRead) {
+    pc.SetRetrace(RetraceTiming::kToggling);
+    std::vector<uint8_t> reads;
+    for (int i = 0; i < 4; ++i) reads.push_back(pc.In(0x3DA));
+    EXPECT_EQ(reads, (std::vector<uint8_t>{0x09, 0x00, 0x09, 0x00}));
+    EXPECT_EQ(pc.Now(), 4 * Pc::kUntimedReadTicks);
+    WaitRetraceStart();
+    WaitRetraceEnd();
+    EXPECT_EQ(pc.Now(), 10 * Pc::kUntimedReadTicks);  // three reads each wait
 }
 
 TEST_F(Retrace, TheFrameListenerHearsTheLatestFrameOncePerAdvance) {
@@ -81,8 +95,8 @@ TEST_F(Retrace, TheFrameListenerHearsTheLatestFrameOncePerAdvance) {
     pc.AdvanceTo(VgaAdapter::kRetraceStart - 1);
     EXPECT_TRUE(frames.empty());
     WaitRetraceStart();
-    WaitRetraceEnd();  // no new retrace start: not heard again
-    pc.Wait(1000000);  // a second: 70 retraces, heard as one, the latest
+    WaitRetraceEnd();      // no new retrace start: not heard again
+    pc.BiosWait(1000000);  // a second: 70 retraces, heard as one, the latest
     WaitRetraceStart();
     EXPECT_EQ(frames, (std::vector<uint64_t>{0, 70, 71}));
 }
@@ -91,7 +105,7 @@ TEST_F(Retrace, ProbesRunAtTheirTickInsideALongWait) {
     std::vector<uint64_t> seen;
     pc.At(VgaAdapter::RetraceStartOfFrame(5), [&] { seen.push_back(pc.Now()); });
     pc.At(VgaAdapter::RetraceStartOfFrame(3), [&] { seen.push_back(pc.Now()); });
-    pc.Wait(1000000);
+    pc.BiosWait(1000000);
     EXPECT_EQ(seen, (std::vector<uint64_t>{VgaAdapter::RetraceStartOfFrame(3),
                                            VgaAdapter::RetraceStartOfFrame(5)}));
 }
