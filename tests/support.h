@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -13,6 +15,15 @@
 #include "host/session.h"
 #include "machine/emulated/pc.h"
 #include "machine/text_mode.h"
+
+// A table test: TABLE_TEST(Suite, Case) declares the suite that runs each case of a table, and
+// prints a case as its name, Case's member `name`, which says what the case shows: a failing case
+// names itself in the report. It stands beside Case, in Case's own namespace.
+#define TABLE_TEST(Suite, Case)                                               \
+    [[maybe_unused]] void PrintTo(const Case& tableCase, std::ostream* out) { \
+        *out << tableCase.name;                                               \
+    }                                                                         \
+    class Suite : public testing::TestWithParam<Case> {}
 
 namespace support {
 

@@ -12,6 +12,7 @@
 #include "host/session.h"
 #include "machine/emulated/pc.h"
 #include "machine/program.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -48,9 +49,7 @@ struct ClockCase {
     BiosWaitModel biosWait;
 };
 
-void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.name; }
-
-class Clocks : public testing::TestWithParam<ClockCase> {};
+TABLE_TEST(Clocks, ClockCase);
 
 TEST_P(Clocks, KeepTheirLengthsOnEveryPc) {
     const ClockCase& c = GetParam();

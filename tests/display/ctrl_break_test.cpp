@@ -71,9 +71,7 @@ struct BreakCase {
     void (*entry)();
 };
 
-void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
-
-class CtrlBreakTest : public testing::TestWithParam<BreakCase> {};
+TABLE_TEST(CtrlBreakTest, BreakCase);
 
 TEST_P(CtrlBreakTest, EmptiesTheKeyboardWritesCaretCAndExitsWith255) {
     host::Session session;

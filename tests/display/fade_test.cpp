@@ -10,6 +10,7 @@
 #include "display/vga.h"
 #include "host/session.h"
 #include "machine/emulated/pc.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void Perform(Operation operation) {
     }
 }
 
-class Pacing : public testing::TestWithParam<PacingCase> {};
+TABLE_TEST(Pacing, PacingCase);
 
 // Every step starts at the start of a retrace, one retrace after another; within a step every
 // entry is addressed afresh by its own index, read back first when the step changes it.
@@ -213,7 +214,7 @@ Rgb MixedFadedIn(int e) {
 // Entry 4 pulsed to white after the palette was saved: the fades start from the white.
 Rgb Pulsed(int e) { return e == 4 ? White(e) : Varied(e); }
 
-class Results : public testing::TestWithParam<ResultCase> {};
+TABLE_TEST(Results, ResultCase);
 
 TEST_P(Results, LeaveTheDacAsExpected) {
     const ResultCase& c = GetParam();

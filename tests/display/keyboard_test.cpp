@@ -17,8 +17,6 @@ struct KeyCase {
     std::vector<uint8_t> expected;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
-
 PROGRAM_DATA uint8_t codesRead[8];
 
 void ReadExpectedCount(const KeyCase& c) {
@@ -27,7 +25,7 @@ void ReadExpectedCount(const KeyCase& c) {
     EndProgram(0);
 }
 
-class ReadKeyTest : public testing::TestWithParam<KeyCase> {};
+TABLE_TEST(ReadKeyTest, KeyCase);
 
 TEST_P(ReadKeyTest, GivesTheCharacterOrZeroAndTheScanCode) {
     host::Session session;

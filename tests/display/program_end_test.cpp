@@ -9,6 +9,7 @@
 #include "display/text_file.h"
 #include "host/session.h"
 #include "machine/machine.h"
+#include "tests/support.h"
 
 namespace display_test {
 namespace {
@@ -62,9 +63,7 @@ struct EndingCase {
     emulated::Termination termination = emulated::Termination::kNormal;
 };
 
-void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
-
-class ProgramEndTest : public testing::TestWithParam<EndingCase> {};
+TABLE_TEST(ProgramEndTest, EndingCase);
 
 TEST_P(ProgramEndTest, PutsBackEveryVectorTaken) {
     const EndingCase& ending = GetParam();

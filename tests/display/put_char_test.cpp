@@ -23,8 +23,6 @@ struct PutCase {
     unsigned beeps;
 };
 
-void PrintTo(const PutCase& c, std::ostream* out) { *out << c.name; }
-
 void PutOneCharacter(const PutCase& c) {
     StartConsole();
     SetTextColor(kAttribute & 0x0F);
@@ -34,7 +32,7 @@ void PutOneCharacter(const PutCase& c) {
     EndProgram(0);
 }
 
-class PutCharTest : public testing::TestWithParam<PutCase> {};
+TABLE_TEST(PutCharTest, PutCase);
 
 TEST_P(PutCharTest, WritesOrMovesAsTheCodeSays) {
     const PutCase& c = GetParam();

@@ -12,6 +12,7 @@
 #include "display/text_file.h"
 #include "host/session.h"
 #include "machine/machine.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -94,8 +95,6 @@ struct IoCase {
     std::string onDisk;  // or "-" for no file
 };
 
-void PrintTo(const IoCase& c, std::ostream* out) { *out << c.name; }
-
 std::string Letters(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += char('a' + i % 26);
@@ -115,7 +114,7 @@ void WriteLettersChecked(const IoCase& c) {
     EndProgram(0);
 }
 
-class IoErrorTest : public testing::TestWithParam<IoCase> {};
+TABLE_TEST(IoErrorTest, IoCase);
 
 TEST_P(IoErrorTest, ReportsTheErrorAndExitsWithItsNumber) {
     const IoCase& c = GetParam();

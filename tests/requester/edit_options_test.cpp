@@ -30,7 +30,6 @@ struct OptionsCase {
 };
 
 // Test names carry the case; the case itself is not printed.
-void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 
 const OptionsCase kOptionsCases[] = {
     {"EnterBlanksEveryCell", {0, 0, 0}, "Enter", {0, 0, 0}, 0, "   ", "444", 11, 22},
@@ -119,7 +118,7 @@ const OptionsCase kOptionsCases[] = {
      21},
 };
 
-class EditOptionsKeys : public testing::TestWithParam<OptionsCase> {};
+TABLE_TEST(EditOptionsKeys, OptionsCase);
 
 TEST_P(EditOptionsKeys, TicksAndPaints) {
     const OptionsCase& c = GetParam();

@@ -46,7 +46,6 @@ struct FieldCase {
 };
 
 // Test names carry the case; the case itself is not printed.
-void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Repeat(char c, int n) { return std::string(n, c); }
 
@@ -107,7 +106,7 @@ const FieldCase kFieldCases[] = {
      Repeat('\x07', 254) + "a", 1, "AB", "44", 13},
 };
 
-class EditField : public testing::TestWithParam<FieldCase> {};
+TABLE_TEST(EditField, FieldCase);
 
 TEST_P(EditField, StoresShowsAndLeavesTheCursor) {
     const FieldCase& c = GetParam();

@@ -47,7 +47,6 @@ struct LapCase {
 };
 
 // Test names carry the case; the case itself is not printed.
-void PrintTo(const LapCase& c, std::ostream* os) { *os << c.name; }
 
 AnswerSet With(AnswerSet set, void (*change)(AnswerSet&)) {
     change(set);
@@ -112,7 +111,7 @@ const LapCase kLapCases[] = {
           })},
 };
 
-class Laps : public testing::TestWithParam<LapCase> {};
+TABLE_TEST(Laps, LapCase);
 
 // The form runs until Esc and returns; the request file carries what the laps left.
 TEST_P(Laps, FieldsAnswersAndFile) {

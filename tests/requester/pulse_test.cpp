@@ -153,9 +153,8 @@ struct FieldStart {
 };
 
 // Test names carry the case; the case itself is not printed.
-void PrintTo(const FieldStart& c, std::ostream* os) { *os << c.name; }
 
-class FieldPulse : public testing::TestWithParam<FieldStart> {};
+TABLE_TEST(FieldPulse, FieldStart);
 
 TEST_P(FieldPulse, FirstValueIs151) {
     const FieldStart& c = GetParam();
@@ -192,9 +191,8 @@ struct CarryOver {
 };
 
 // Test names carry the case; the case itself is not printed.
-void PrintTo(const CarryOver& c, std::ostream* os) { *os << c.name; }
 
-class OptionsPulse : public testing::TestWithParam<CarryOver> {};
+TABLE_TEST(OptionsPulse, CarryOver);
 
 TEST_P(OptionsPulse, CarriesOnFromTheFieldBefore) {
     host::Session session;

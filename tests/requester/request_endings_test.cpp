@@ -18,6 +18,7 @@
 
 #include "tests/dos/x_display.h"
 #include "tests/requester/held_program.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -60,8 +61,6 @@ struct Ending {
     int signal;                  // sent to the program, or by the kernel for a closed terminal
     bool closeTerminal = false;  // instead of sending it
 };
-
-void PrintTo(const Ending& ending, std::ostream* os) { *os << ending.name; }
 
 const Ending kEndings[] = {{"Terminated", SIGTERM}, {"HungUp", SIGHUP}, {"Killed", SIGKILL}};
 
@@ -121,7 +120,7 @@ TEST(HeadlessEnded, TheRequestTakesTwelveWrites) {
 // The terminal program in a pseudo-terminal, ended in the middle of the file by the signals that
 // its handlers take: SIGTERM, and the hang-up of the terminal's going away, which the kernel
 // tells it by SIGHUP. (What SIGKILL leaves is the drive's alone, as above.)
-class TerminalEnded : public testing::TestWithParam<Ending> {};
+TABLE_TEST(TerminalEnded, Ending);
 
 TEST_P(TerminalEnded, LeavesTheEarlierFile) {
     Drive drive;

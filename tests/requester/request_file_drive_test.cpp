@@ -87,9 +87,7 @@ struct DriveCase {
     std::vector<std::string> entries;  // the drive's entries after the run
 };
 
-void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.name; }
-
-class RequestOnTheDrive : public testing::TestWithParam<DriveCase> {};
+TABLE_TEST(RequestOnTheDrive, DriveCase);
 
 TEST_P(RequestOnTheDrive, StaysInsideTheDirectory) {
     const DriveCase& c = GetParam();
@@ -305,9 +303,7 @@ struct FullDiskCase {
     bool whole;  // DALVEK.REQ is the whole request, else what fitted: nothing
 };
 
-void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
-
-class RequestOnAFullDisk : public testing::TestWithParam<FullDiskCase> {};
+TABLE_TEST(RequestOnAFullDisk, FullDiskCase);
 
 TEST_P(RequestOnAFullDisk, TakesWhatFits) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a tmpfs";

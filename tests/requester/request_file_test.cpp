@@ -29,7 +29,6 @@ struct FileCase {
 };
 
 // Test names carry the case; the case itself is not printed.
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 AnswerSet Ticks(std::array<uint16_t, 3> kinds, std::array<uint16_t, 3> extras) {
     AnswerSet set;
@@ -133,7 +132,7 @@ const FileCase kFileCases[] = {
     {"ControlCodesAndEveryByteStored", AllCodes(), 0, {}},
 };
 
-class RequestFile : public testing::TestWithParam<FileCase> {};
+TABLE_TEST(RequestFile, FileCase);
 
 TEST_P(RequestFile, ByteForByte) {
     const FileCase& c = GetParam();
@@ -201,12 +200,11 @@ struct FaultCase {
 };
 
 // Test names carry the case; the case itself is not printed.
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr long kNoFile = -1;
 constexpr long kWholeFile = -2;
 
-class RequestFileFault : public testing::TestWithParam<FaultCase> {};
+TABLE_TEST(RequestFileFault, FaultCase);
 
 TEST_P(RequestFileFault, StopsWithTheErrorNumber) {
     const FaultCase& c = GetParam();

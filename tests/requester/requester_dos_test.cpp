@@ -17,6 +17,7 @@
 #include "requester/assets/assets.h"
 #include "tests/dos/dosbox_driver.h"
 #include "tests/dos/screen_cells.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ struct FormKeys {
     const char* keys;
 };
 // Named by its name in the test's messages.
-void PrintTo(const FormKeys& session, std::ostream* out) { *out << session.name; }
 const FormKeys kFormSessions[] = {
     {"TextFields",
      "@100 Up @281 \"Abc\" Enter \"Board One\" Enter \"5551234\" Enter \"5559876\" Enter "
@@ -234,7 +234,7 @@ TEST(RequesterOnDosbox, SameScreensFileAndExitCodeAfterEscInTheFirstField) {
     }
 }
 
-class FormOnDosbox : public testing::TestWithParam<FormKeys> {};
+TABLE_TEST(FormOnDosbox, FormKeys);
 
 TEST_P(FormOnDosbox, GivesTheSameFileAndExitCodeAsOnTheEmulatedPc) {
     EmulatedRun emulated = RunOnEmulatedPc(GetParam().keys);

@@ -19,6 +19,7 @@
 #include "machine/emulated/rom_font.h"
 #include "machine/machine.h"
 #include "requester/assets/assets.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -352,7 +353,7 @@ struct StartDisplay {
     uint8_t cursorStart, cursorEnd;
 };
 
-class StartDisplays : public testing::TestWithParam<StartDisplay> {};
+TABLE_TEST(StartDisplays, StartDisplay);
 
 TEST_P(StartDisplays, NormalEndLeavesTheStandardTextMode) {
     const StartDisplay& d = GetParam();
@@ -388,7 +389,7 @@ struct FileFailure {
     const char* report;  // the start of the report, up to the location
 };
 
-class FileFailures : public testing::TestWithParam<FileFailure> {};
+TABLE_TEST(FileFailures, FileFailure);
 
 TEST_P(FileFailures, StopTheProgramWithTheFormStillShown) {
     const FileFailure& c = GetParam();
@@ -459,7 +460,7 @@ struct Break {
     uint16_t cursorType;
 };
 
-class Breaks : public testing::TestWithParam<Break> {};
+TABLE_TEST(Breaks, Break);
 
 TEST_P(Breaks, StopWithExitCode255) {
     const Break& c = GetParam();

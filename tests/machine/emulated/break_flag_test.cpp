@@ -59,9 +59,7 @@ struct BreakCase {
     Termination termination;
 };
 
-void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
-
-class BreakFlag : public testing::TestWithParam<BreakCase> {};
+TABLE_TEST(BreakFlag, BreakCase);
 
 TEST_P(BreakFlag, DosActsOnTheBiosFlagAtItsNextCall) {
     const BreakCase& c = GetParam();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/emulated/pc.h"
+#include "tests/support.h"
 
 namespace emulated {
 namespace {
@@ -62,7 +63,7 @@ struct WaitCase {
     uint64_t ticks;  // for 1000 us
 };
 
-class BiosWait : public testing::TestWithParam<WaitCase> {};
+TABLE_TEST(BiosWait, WaitCase);
 
 TEST_P(BiosWait, WaitsAsTheBiosDoes) {
     Pc pc{std::make_unique<VirtualClock>(), "/nonexistent"};
