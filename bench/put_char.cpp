@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "display/console.h"
-#include "host/session.h"
+#include "host/common/session.h"
 
 namespace {
 

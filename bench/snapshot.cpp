@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "display/console.h"
-#include "host/png.h"
-#include "host/session.h"
-#include "host/snapshot.h"
+#include "host/common/png.h"
+#include "host/common/session.h"
+#include "host/common/snapshot.h"
 #include "infoscreen/info_screen.h"
 #include "requester/sequence.h"
 

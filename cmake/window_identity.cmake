@@ -15,7 +15,7 @@ else()
 endif()
 file(WRITE ${OUTPUT}
   "// Made at build time: the window's title and class, and its icon.\n"
-  "#include \"host/window_identity.h\"\n\n"
+  "#include \"host/window/window_identity.h\"\n\n"
   "namespace host {\n\n"
   "const char kWindowTitle[] = \"${title}\";\n"
   "${icon}\n"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "display/console.h"
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/emulated/pc.h"
 #include "machine/text_mode.h"
 

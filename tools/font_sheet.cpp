@@ -4,7 +4,7 @@
 //   font_sheet OUTPUT.png
 #include <iostream>
 
-#include "host/png.h"
+#include "host/common/png.h"
 #include "machine/emulated/rom_font.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 
 #include <iostream>
 
-#include "host/snapshot.h"
+#include "host/common/snapshot.h"
 #include "machine/emulated/vga_adapter.h"
 #include "machine/emulated/video_bios.h"
 #include "requester/assets/assets.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/session.h"
+#include "host/common/session.h"
 #include "requester/assets/assets.h"
 #include "requester/edit_text.h"
 #include "tests/support.h"

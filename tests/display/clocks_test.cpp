@@ -9,7 +9,7 @@
 #include "display/clocks.h"
 #include "display/console.h"
 #include "display/palette.h"
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/emulated/pc.h"
 #include "machine/program.h"
 #include "tests/support.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "display/console.h"
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/machine.h"
 #include "tests/support.h"
 

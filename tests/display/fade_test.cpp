@@ -8,7 +8,7 @@
 
 #include "display/palette.h"
 #include "display/vga.h"
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/emulated/pc.h"
 #include "tests/support.h"
 

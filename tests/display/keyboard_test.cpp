@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "display/console.h"
-#include "host/key_script.h"
-#include "host/session.h"
+#include "host/common/key_script.h"
+#include "host/common/session.h"
 #include "machine/machine.h"
 #include "tests/support.h"
 

@@ -7,7 +7,7 @@
 
 #include "display/console.h"
 #include "display/text_file.h"
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/machine.h"
 #include "tests/support.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "display/console.h"
-#include "host/session.h"
+#include "host/common/session.h"
 #include "tests/support.h"
 
 namespace {

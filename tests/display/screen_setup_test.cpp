@@ -7,7 +7,7 @@
 
 #include "display/console.h"
 #include "display/screen_setup.h"
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/emulated/pc.h"
 #include "machine/emulated/rom_font.h"
 

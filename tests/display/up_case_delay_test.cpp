@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "display/console.h"
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "display/console.h"
 #include "display/vga.h"
 #include "display/video_bios.h"
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/machine.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/bios_keys.h"
+#include "host/common/bios_keys.h"
 #include "tests/dos/x_display.h"
 
 namespace dosbox {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/key_script.h"
+#include "host/common/key_script.h"
 
 namespace dosbox {
 
@@ -63,7 +63,7 @@ DosboxResult RunOnDosbox(const DosboxRun& run);
 // The xdotool arguments that type a script key on DOSBox ("key", "Return"; "ctrl+c"), with Alt
 // and keypad digits for a character code without a key. Throws std::invalid_argument for
 // Ctrl+Break, which no key that xdotool sends delivers to DOSBox, and for a key word that no key
-// of host/bios_keys.h gives.
+// of host/common/bios_keys.h gives.
 std::vector<std::string> XdotoolArguments(const host::ScriptKey& key);
 
 }  // namespace dosbox

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/key_script.h"
+#include "host/common/key_script.h"
 #include "tests/dos/dosbox_driver.h"
 
 namespace {

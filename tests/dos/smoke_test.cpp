@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/machine.h"
 #include "tests/dos/dosbox_driver.h"
 #include "tests/dos/screen_cells.h"

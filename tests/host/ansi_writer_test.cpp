@@ -1,4 +1,4 @@
-#include "host/ansi_writer.h"
+#include "host/terminal/ansi_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "host/utf8.h"
+#include "host/common/utf8.h"
 #include "machine/emulated/video_bios.h"
 
 namespace {

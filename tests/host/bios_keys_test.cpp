@@ -1,6 +1,6 @@
 // One key table behind both ways in: a key-script token and the terminal bytes of the same key
 // give the same BIOS pair, so that the scripted and the typed paths cannot drift apart.
-#include "host/bios_keys.h"
+#include "host/common/bios_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/key_decoder.h"
-#include "host/key_script.h"
+#include "host/common/key_decoder.h"
+#include "host/common/key_script.h"
 
 namespace host {
 namespace {

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "host/key_decoder.h"
+#include "host/common/key_decoder.h"
 
 namespace {
 

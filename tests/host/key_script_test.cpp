@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "host/key_script.h"
+#include "host/common/key_script.h"
 
 namespace host {
 namespace {

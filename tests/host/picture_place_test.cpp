@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/snapshot.h"
-#include "host/window_picture.h"
+#include "host/common/snapshot.h"
+#include "host/window/window_picture.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/screen_look.h"
+#include "host/common/screen_look.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "host/glyph_map.h"
-#include "host/unicode_shapes.h"
-#include "host/utf8.h"
+#include "host/common/glyph_map.h"
+#include "host/common/unicode_shapes.h"
+#include "host/common/utf8.h"
 #include "machine/emulated/rom_font.h"
 #include "requester/assets/assets.h"
 

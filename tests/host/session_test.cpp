@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/machine.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/snapshot.h"
+#include "host/common/snapshot.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/emulated/rom_font.h"
 #include "tests/host/smoke/smoke.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/key_decoder.h"
-#include "host/terminal_answers.h"
-#include "host/terminal_capabilities.h"
+#include "host/common/key_decoder.h"
+#include "host/terminal/terminal_answers.h"
+#include "host/terminal/terminal_capabilities.h"
 
 namespace {
 

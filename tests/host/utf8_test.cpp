@@ -1,5 +1,5 @@
 // The UTF-8 decoder: every form of a character, and every kind of byte string that is none.
-#include "host/utf8.h"
+#include "host/common/utf8.h"
 
 #include <gtest/gtest.h>
 

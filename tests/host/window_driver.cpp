@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/key_script.h"
+#include "host/common/key_script.h"
 #include "tests/dos/dosbox_driver.h"
 #include "tests/dos/x_display.h"
 

@@ -1,6 +1,6 @@
 // SDL's key events as the window front end gets them, in the order SDL sends them (a key's text
 // right after it goes down), to the BIOS pairs that reach the keyboard.
-#include "host/window_keys.h"
+#include "host/window/window_keys.h"
 
 #include <gtest/gtest.h>
 

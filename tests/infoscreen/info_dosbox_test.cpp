@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/session.h"
-#include "host/snapshot.h"
+#include "host/common/session.h"
+#include "host/common/snapshot.h"
 #include "machine/machine.h"
 #include "tests/dos/dosbox_driver.h"
 #include "tests/dos/screen_cells.h"

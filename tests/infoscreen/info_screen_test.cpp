@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/session.h"
+#include "host/common/session.h"
 #include "infoscreen/assets/assets.h"
 #include "machine/machine.h"
 #include "tests/support.h"

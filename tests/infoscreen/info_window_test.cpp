@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/session.h"
-#include "host/snapshot.h"
+#include "host/common/session.h"
+#include "host/common/snapshot.h"
 #include "machine/machine.h"
 #include "tests/dos/screen_cells.h"
 #include "tests/host/window_driver.h"

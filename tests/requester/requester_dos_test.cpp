@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/machine.h"
 #include "requester/assets/assets.h"
 #include "tests/dos/dosbox_driver.h"

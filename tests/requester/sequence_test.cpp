@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "display/palette.h"
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/emulated/pc.h"
 #include "machine/emulated/rom_font.h"
 #include "machine/machine.h"

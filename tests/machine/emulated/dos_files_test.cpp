@@ -13,7 +13,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "host/session.h"
+#include "host/common/session.h"
 #include "machine/emulated/pc.h"
 
 namespace emulated {

@@ -1,0 +1,65 @@
+// The controlling terminal: raw mode, its size, its answers about itself, and giving it back
+// exactly as it was — settings, colours, palette, cursor and its style — on every way of ending,
+// every signal whose default ends the process included, and around a stop (Ctrl+Z).
+//
+// In raw mode the kernel still turns two keys into signals: Ctrl+\ (VQUIT) into SIGQUIT, which
+// the program takes as Ctrl+Break, and Ctrl+Z (VSUSP) into SIGTSTP, which stops it; Ctrl+C
+// (VINTR) is an ordinary key.
+#pragma once
+
+#include <string>
+
+#include "host/terminal/terminal_answers.h"
+
+namespace host {
+
+class Terminal {
+  public:
+    // Opens the controlling terminal; false when the process has none.
+    bool Open();
+    // Saves the settings, switches to raw mode and installs the signal handlers. Signals that
+    // were ignored at start stay ignored; SIGXFSZ is ignored, so that a file grown past its
+    // limit is a short write.
+    void EnterRawMode();
+    // What the hand-back puts back besides the settings: the cursor style that the terminal
+    // answered (-1: none came, the terminal's default is sent), and the palette entries set, each
+    // to the colour the terminal answered for it (OSC 4, which every terminal with a palette
+    // that can be set takes; not all of them take OSC 104).
+    void SetCursorStyleToRestore(int style);
+    void NoteCursorShapeSet();
+    void SetPaletteToRestore(const std::string (&colours)[kTerminalColours]);
+    void NotePaletteEntriesSet(unsigned entries);
+    // Puts back the saved settings, the default colours, the palette, the cursor's style and a
+    // visible cursor, with the cursor at the start of the line below `row` (from 0), where the
+    // shell's prompt then comes.
+    void Restore(int row);
+    // Where Restore, also from a signal, puts the prompt.
+    void SetPromptRow(int row);
+    // Ends the program as SIGHUP does, for a terminal that is gone (a read or write gave EOF or
+    // EIO), also when SIGHUP is blocked or ignored.
+    [[noreturn]] static void HangUp();
+
+    int Descriptor() const;
+    // Columns and rows; false when the terminal does not say.
+    bool Size(int* columns, int* rows) const;
+    // Writes all of the bytes, with the signals held until they are out; on a terminal that is
+    // gone, ends as HangUp does.
+    void Write(const std::string& bytes);
+    // Whether input waits, without reading it.
+    bool InputWaiting() const;
+    // Reads what waits, without waiting; ends as HangUp does on a terminal that is gone.
+    std::string Read();
+    // Drops the input that waits unread.
+    void DiscardInput();
+
+    // SIGINT and SIGQUIT (Ctrl+Break), SIGWINCH, and a continue after a stop, noted by their
+    // handlers and taken here.
+    static bool TakeInterrupt();
+    static bool TakeResize();
+    static bool TakeContinue();
+    // After a continue: raw mode again, with the settings found now saved to give back. Stops
+    // again, by the kernel's job control, while the process is in the background.
+    void Resume();
+};
+
+}  // namespace host

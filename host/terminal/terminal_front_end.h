@@ -1,0 +1,107 @@
+// The emulated PC shown in a terminal: frames drawn at the retraces that show something new, the
+// bells rung, and the terminal's input read only when the program reads a key, so that input a
+// program only asks about (BIOS function 01h) stays in the terminal for whatever runs next.
+//
+// The emulated time runs ahead of the real time, by up to RealClock::kMaxAhead: the real time
+// catches up where something is to be seen at its time (a frame that shows a change, the end), so
+// that a program's busy-waits on the retrace wake the process only when the screen changes, as a
+// pulse step or a blink does.
+#pragma once
+
+#include <stdint.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "host/common/glyph_map.h"
+#include "host/common/key_decoder.h"
+#include "host/common/screen_look.h"
+#include "host/terminal/ansi_writer.h"
+#include "host/terminal/terminal.h"
+#include "host/terminal/terminal_answers.h"
+#include "machine/emulated/clock.h"
+#include "machine/emulated/keyboard_bios.h"
+#include "machine/emulated/pc.h"
+
+namespace host {
+
+class TerminalFrontEnd : public emulated::KeySource {
+  public:
+    // clock: the PC's real clock, whose waits this front end spends; colours: the direct
+    // colours that the terminal shows, for when its palette cannot be set.
+    TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc, const emulated::RealClock& clock,
+                     ColourMode colours);
+
+    // Asks the terminal about itself and waits until the probe is settled; the keys typed
+    // meanwhile go to the keyboard. What it answered chooses the colours.
+    void Probe();
+    // Clears the terminal and draws the screen as it is.
+    void Start();
+    // The real clock's waiter: lets the emulated time run ahead, or sleeps until the deadline
+    // once it is more than RealClock::kMaxAhead away.
+    void WaitUntil(std::chrono::steady_clock::time_point deadline);
+    // The frame listener: draws what the frame shows anew, at the real time of its retrace.
+    void Present(uint64_t frame);
+    // Draws the last frame and gives the terminal back, the prompt below the program's cursor.
+    void Finish();
+
+    // The keyboard's source: the terminal's input, held while the window is too small to show
+    // the screen.
+    bool InputWaiting() override;
+    void TakeInput() override;
+
+  private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    // What a frame is drawn from besides the text (which look_ keeps) and the font: when none of
+    // it changed, neither did the frame. The blink phases count only where something blinks: the
+    // cursor, when it shows, and the cells with the blink bit.
+    struct Inputs {
+        emulated::Rgb colours[kTextColours];  // the DAC entries that the text colours show
+        uint8_t cursor[4];                    // row, column, start and end line
+        bool textBlinkOn, cursorBlinkOn;
+    };
+    Inputs InputsOf(uint64_t frame) const;
+    // Whether the frame shows what was drawn last: its inputs as they were (the font apart).
+    bool ShownAsDrawn(uint64_t frame) const;
+    // The next frame after this one whose blink phase changes what the screen drawn shows; 0
+    // for none.
+    uint64_t NextBlink(uint64_t frame) const;
+
+    // Sleeps until then, drawing the blinks and a redraw after a resize on the way.
+    void SleepUntil(TimePoint until);
+    // The real time catches up with the emulated time, and the screen shows what it holds.
+    void CatchUp();
+    // Draws the frame if it differs from the last one drawn.
+    void Draw(uint64_t frame);
+    void HandleSignals();
+    void CheckSize();
+    void RingBells();
+    void Type(const std::string& bytes);
+    // The replies that came with the input: taken by the probe, and what they may still change
+    // applied.
+    void TakeReplies();
+    // The cursor as the frame shows it.
+    CursorLook CursorOf(uint64_t frame) const;
+
+    Terminal& terminal_;
+    emulated::Pc& pc_;
+    const emulated::RealClock& clock_;
+    ColourMode directColours_;
+    AnsiWriter writer_;
+    TerminalProbe probe_;
+    GlyphMap glyphs_;
+    KeyDecoder decoder_;
+    std::vector<KeyEvent> keys_;
+    ScreenLook look_;
+    Inputs inputs_ = {};
+    bool blinking_ = false;  // whether a cell of the text drawn blinks
+    bool drawn_ = false;
+    bool tooSmall_ = false;
+    bool inputCame_ = false;  // a sleep saw input come that is not yet read
+    unsigned bells_ = 0;      // the BIOS's bells rung so far
+    std::chrono::steady_clock::time_point lastInput_;
+};
+
+}  // namespace host
