@@ -195,7 +195,11 @@ cases += [
     ("TERM linux", colours({"TERM": "linux"}, {}, {"16"})),
     ("TERM dumb", refused({"TERM": "dumb"}, "cannot move its cursor")),
     ("TERM unset", refused({"TERM": None}, "TERM is not set")),
-    ("LANG=C", refused({"LANG": "C", "LC_CTYPE": None}, "not UTF-8")),
+    # The C locale, named or not, is taken as UTF-8; a locale of another character set is not.
+    ("no locale", colours({"LANG": None, "LC_CTYPE": None}, {}, {"256"})),
+    ("LANG=C", colours({"LANG": "C", "LC_CTYPE": None}, {}, {"256"})),
+    ("LANG=de_DE.ISO-8859-1", refused({"LANG": "de_DE.ISO-8859-1", "LC_CTYPE": None},
+                                      "character set is ISO-8859-1, not UTF-8")),
 ]
 
 sys.exit(run_cases(cases))
