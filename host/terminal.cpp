@@ -132,6 +132,14 @@ void OnStop(int) {
 
 void OnContinue(int) { continued = 1; }
 void OnInterrupt(int) { interrupted = 1; }
+
+// Ctrl+\ comes as SIGQUIT from the terminal's line discipline (SI_KERNEL), also where SIGQUIT was
+// ignored at start (as some terminals start their shells); a SIGQUIT sent from outside is
+// Ctrl+Break only where it was not ignored then.
+volatile sig_atomic_t quitIgnoredAtStart = 0;
+void OnQuit(int, siginfo_t* info, void*) {
+    if (info->si_code == SI_KERNEL || !quitIgnoredAtStart) interrupted = 1;
+}
 void OnResize(int) { resized = 1; }
 
 bool Take(volatile sig_atomic_t& flag) {
@@ -168,7 +176,14 @@ void Terminal::EnterRawMode() {
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
         InstallUnlessIgnored(signal, OnEndingSignal, SA_RESETHAND);
     InstallUnlessIgnored(SIGINT, OnInterrupt, SA_RESTART);
-    InstallUnlessIgnored(SIGQUIT, OnInterrupt, SA_RESTART);
+    struct sigaction quit;
+    memset(&quit, 0, sizeof quit);
+    sigaction(SIGQUIT, nullptr, &quit);
+    quitIgnoredAtStart = quit.sa_handler == SIG_IGN;
+    quit.sa_sigaction = OnQuit;
+    quit.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&quit.sa_mask);
+    sigaction(SIGQUIT, &quit, nullptr);
     InstallUnlessIgnored(SIGTSTP, OnStop, SA_RESTART);
     Install(SIGCONT, OnContinue, SA_RESTART);
     Install(SIGWINCH, OnResize, SA_RESTART);

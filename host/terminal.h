@@ -3,8 +3,9 @@
 // every signal whose default ends the process included, and around a stop (Ctrl+Z).
 //
 // In raw mode the kernel still turns two keys into signals: Ctrl+\ (VQUIT) into SIGQUIT, which
-// the program takes as Ctrl+Break, and Ctrl+Z (VSUSP) into SIGTSTP, which stops it; Ctrl+C
-// (VINTR) is an ordinary key.
+// the program takes as Ctrl+Break (also where SIGQUIT was ignored at start: only one sent from
+// outside is then ignored), and Ctrl+Z (VSUSP) into SIGTSTP, which stops it; Ctrl+C (VINTR) is
+// an ordinary key.
 #pragma once
 
 #include <string>
@@ -18,8 +19,8 @@ class Terminal {
     // Opens the controlling terminal; false when the process has none.
     bool Open();
     // Saves the settings, switches to raw mode and installs the signal handlers. Signals that
-    // were ignored at start stay ignored; SIGXFSZ is ignored, so that a file grown past its
-    // limit is a short write.
+    // were ignored at start stay ignored (SIGQUIT from outside: Ctrl+\ is still Ctrl+Break);
+    // SIGXFSZ is ignored, so that a file grown past its limit is a short write.
     void EnterRawMode();
     // Asks the terminal about itself (kTerminalQueries) and waits for the answers, at most a
     // second and a half; what was typed meanwhile is appended to typed.

@@ -64,11 +64,11 @@ class Terminal:
     # --- the program -------------------------------------------------------------------------
 
     def start(self, argv, env=None, cwd=None, palette=False, cursor_style=None, sync=False,
-              blocked=()):
+              blocked=(), ignored=()):
         """Runs argv in the foreground. palette: answer the OSC 4 query; cursor_style: the
         DECSCUSR parameter to answer DECRQSS with (None: no valid answer); sync: mode 2026 known.
         env adds to or, with None, removes from TERM=xterm-256color LANG=C.UTF-8 and the rest of
-        ours; blocked: signals the program starts with blocked."""
+        ours; blocked and ignored: signals the program starts with blocked or ignored."""
         self.answer_palette, self.answer_cursor_style, self.answer_sync = palette, cursor_style, sync
         environment = {k: v for k, v in os.environ.items() if k not in ("COLORTERM", "TERM")}
         environment.update(TERM="xterm-256color", LANG="C.UTF-8")
@@ -88,7 +88,8 @@ class Terminal:
                 # SIGPIPE and SIGXFSZ, and this process job control's signals).
                 for number in signal.valid_signals():
                     if number not in (signal.SIGKILL, signal.SIGSTOP):
-                        signal.signal(number, signal.SIG_DFL)
+                        signal.signal(number, signal.SIG_IGN if number in ignored else
+                                      signal.SIG_DFL)
                 resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)

@@ -83,6 +83,25 @@ cases = [
 cases += [(signal.Signals(n).name, ending(kill(n), killed(n))) for n in ENDING_SIGNALS]
 
 
+def then_q(action):
+    def both(t):
+        action(t)
+        t.type("q")
+    return both
+
+
+# Started with SIGQUIT or SIGINT ignored (as some terminals start their shells): Ctrl+\ is still
+# Ctrl+Break, the ignored signal sent from outside is not.
+IGNORING_QUIT = dict(ANSWERS, ignored={signal.SIGQUIT})
+IGNORING_INT = dict(ANSWERS, ignored={signal.SIGINT})
+cases += [
+    ("Ctrl+\\, SIGQUIT ignored at start", ending(keys("\x1c"), exits(255), IGNORING_QUIT)),
+    ("SIGQUIT ignored at start", ending(then_q(kill(signal.SIGQUIT)), exits(0), IGNORING_QUIT)),
+    ("SIGINT ignored at start", ending(then_q(kill(signal.SIGINT)), exits(0), IGNORING_INT)),
+    ("Ctrl+\\, SIGINT ignored at start", ending(keys("\x1c"), exits(255), IGNORING_INT)),
+]
+
+
 def hang_up(blocked):
     def case(t):
         start(t, blocked=blocked, **ANSWERS)
