@@ -219,7 +219,7 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const CellSet& chang
                               const TextColours& colours, const CursorLook& cursor) {
     std::string out;
     if (!valid_) {
-        positionKnown_ = false;
+        positionKnown_ = shapeKnown_ = false;
         foregroundKnown_ = backgroundKnown_ = false;
         for (CellSet& cells : showing_) cells = CellSet();
     }
@@ -274,14 +274,17 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const CellSet& chang
         rows = rows || cell.cell / kColumns != drawing[0].cell / kColumns;
     bool wasValid = valid_;
     valid_ = true;
+    // The terminal blinks the cursor itself, as the adapter does: its shape and whether it shows
+    // are sent when they change, and its shape only once it shows.
     if (cursor.shown) {
         if (drew || !wasValid || cursor.row != cursor_.row || cursor.column != cursor_.column ||
             !cursor_.shown) {
             MoveTo(out, cursor.row, cursor.column);
         }
-        if (!wasValid || !cursor_.shown || cursor.block != cursor_.block) {
-            out += cursor.block ? "\x1b[2 q" : "\x1b[4 q";
-            cursorShapeSet_ = true;
+        if (!shapeKnown_ || cursor.block != shapeBlock_) {
+            out += cursor.block ? "\x1b[1 q" : "\x1b[3 q";
+            cursorShapeSet_ = shapeKnown_ = true;
+            shapeBlock_ = cursor.block;
         }
         if (!wasValid || !cursor_.shown) out += "\x1b[?25h";
     } else if (!wasValid || cursor_.shown) {

@@ -122,7 +122,6 @@ TerminalFrontEnd::Inputs TerminalFrontEnd::InputsOf(uint64_t frame) const {
                                         vga.cursorEnd};
     memcpy(inputs.cursor, cursorRegisters, sizeof inputs.cursor);
     inputs.textBlinkOn = blinking_ && TextBlinkOn(frame);
-    inputs.cursorBlinkOn = CursorShows(vga) && CursorBlinkOn(frame);
     return inputs;
 }
 
@@ -136,12 +135,12 @@ bool TerminalFrontEnd::ShownAsDrawn(uint64_t frame) const {
                                         vga.cursorEnd};
     // The text is as drawn, and so are its blinking cells.
     return memcmp(cursorRegisters, inputs_.cursor, sizeof cursorRegisters) == 0 &&
-           inputs_.textBlinkOn == (blinking_ && TextBlinkOn(frame)) &&
-           inputs_.cursorBlinkOn == (CursorShows(vga) && CursorBlinkOn(frame));
+           inputs_.textBlinkOn == (blinking_ && TextBlinkOn(frame));
 }
 
 uint64_t TerminalFrontEnd::NextBlink(uint64_t frame) const {
-    return NextBlinkChange(frame, CursorShows(pc_.vga()), blinking_);
+    // The terminal blinks the cursor itself.
+    return NextBlinkChange(frame, false, blinking_);
 }
 
 void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
@@ -205,7 +204,7 @@ void TerminalFrontEnd::Draw(uint64_t frame) {
     drawn_ = true;
     CellSet changed = look_.Update(vga, glyphs_, fontChanged, frame);
     CursorLook cursor;
-    cursor.shown = CursorShows(vga) && CursorBlinkOn(frame);
+    cursor.shown = CursorShows(vga);
     cursor.row = vga.cursorRow;
     cursor.column = vga.cursorColumn;
     cursor.block = (vga.cursorEnd & 0x1F) - (vga.cursorStart & 0x1F) >= 7;

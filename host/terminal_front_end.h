@@ -52,12 +52,12 @@ class TerminalFrontEnd : public emulated::KeySource {
     using TimePoint = std::chrono::steady_clock::time_point;
 
     // What a frame is drawn from besides the text (which look_ keeps) and the font: when none of
-    // it changed, neither did the frame. The blink phases count only where something blinks: the
-    // cursor, when it shows, and the cells with the blink bit.
+    // it changed, neither did the frame. The blink phase counts only where cells have the blink
+    // bit; the terminal blinks the cursor itself.
     struct Inputs {
         emulated::Rgb colours[kTextColours];  // the DAC entries that the text colours show
         uint8_t cursor[4];                    // row, column, start and end line
-        bool textBlinkOn, cursorBlinkOn;
+        bool textBlinkOn;
     };
     Inputs InputsOf(uint64_t frame) const;
     // Whether the frame shows what was drawn last: its inputs as they were (the font apart).

@@ -153,6 +153,18 @@ def bell(t):
     assert t.bells == 1, "%d bells for one" % t.bells
 
 
+def cursor_sent_once(t):
+    start(t, **ANSWERS)
+    assert t.cursor_visible and t.cursor_style == 3, "a blinking underline: %r" % t.cursor_style
+    # While the word "Blink" blinks twice the cursor stands where it is: the terminal blinks it.
+    before = len(t.output)
+    t.wait_for(lambda: t.output[before:].count(b"Blink") >= 2, "two blinks of the text")
+    since = bytes(t.output[before:])
+    assert b"\x1b[?25" not in since and b" q" not in since, "cursor sent again: %r" % since
+    t.type("q")
+    t.wait_exit()
+
+
 def too_small(t):
     start(t)
     t.resize(60, 20)
@@ -207,6 +219,7 @@ cases += [
     ("Ctrl+Z and fg", stop_and_resume(lambda t: t.type("\x1a"))),
     ("SIGTSTP and fg", stop_and_resume(lambda t: t.signal(signal.SIGTSTP))),
     ("bell", bell),
+    ("cursor sent once", cursor_sent_once),
     ("too small", too_small),
     ("palette path", palette_path),
     ("COLORTERM truecolor", colours({"COLORTERM": "truecolor"}, {}, {"direct"})),
