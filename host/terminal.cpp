@@ -9,12 +9,70 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <chrono>
 
 namespace host {
 namespace {
 
-// What the signal handlers need, kept where they can reach it without allocating.
+// How long a hand-back waits for the terminal to take what is still to be sent and to answer the
+// queries it was sent, so that one that has stopped reading does not hold the end up.
+constexpr int kHandBackMilliseconds = 250;
+// Where the terminal answers the primary device attributes query (DA1), one goes with every
+// this many bytes sent, before an escape sequence, and the terminal is behind while one is not
+// yet answered; an answer still owed after this long is given up (and taken out when it comes).
+constexpr size_t kBytesPerQuery = 1024;
+constexpr int64_t kAnswerGivenUpMilliseconds = 2000;
+constexpr char kQuery[] = "\x1b[c";
+
+// The answers to the device attributes query, Esc [ ? digits and semicolons c, taken out of the
+// input. One begun at the end of a read is held until the rest comes (no key sends Esc [ ?).
+// Without allocating: the hand-back in a signal handler uses it too.
+struct DeviceAttributesAnswers {
+    char begun[32];
+    size_t length = 0;
+    // Copies the bytes to out, but the answers; out has room for count + sizeof begun. Returns
+    // the count copied and adds the answers taken to *answers.
+    size_t Take(const char* bytes, size_t count, char* out, unsigned* answers) {
+        size_t copied = 0;
+        for (size_t i = 0; i < count; ++i) {
+            char byte = bytes[i];
+            bool goesOn = (length == 0 && byte == '\x1b') || (length == 1 && byte == '[') ||
+                          (length == 2 && byte == '?') ||
+                          (length >= 3 && ((byte >= '0' && byte <= '9') || byte == ';') &&
+                           length < sizeof begun);
+            if (goesOn) {
+                begun[length++] = byte;
+            } else if (length >= 3 && byte == 'c') {
+                length = 0;
+                ++*answers;
+            } else {
+                memcpy(out + copied, begun, length);
+                copied += length;
+                // The byte may begin an answer of its own.
+                if (length > 0 && byte == '\x1b') {
+                    begun[0] = byte;
+                    length = 1;
+                } else {
+                    length = 0;
+                    out[copied++] = byte;
+                }
+            }
+        }
+        // An Esc, or Esc [, at the end may be a key of its own.
+        if (length < 3) {
+            memcpy(out + copied, begun, length);
+            copied += length;
+            length = 0;
+        }
+        return copied;
+    }
+};
+
+// What the signal handlers need, kept where they can reach it without allocating. The output
+// queue and the queries' count change only with the signals blocked, so that a handler sees
+// them whole.
 int descriptor = -1;
 volatile sig_atomic_t raw = 0;
 struct termios saved;        // the settings to give back
@@ -26,6 +84,35 @@ volatile sig_atomic_t paletteSet = 0;
 volatile sig_atomic_t interrupted = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t continued = 0;
+std::string output;  // what the terminal has not yet taken
+bool querying = false;
+size_t sinceQuery = 0;  // bytes queued since the last query
+unsigned queriesSent = 0, queriesAnswered = 0;
+int64_t answerAwaitedSince = 0;  // when the oldest query still owed an answer went out
+DeviceAttributesAnswers deviceAttributes;
+// Input that a hand-back before a stop read while it took the answers, for Read afterwards.
+char keptInput[4096];
+size_t keptLength = 0;
+
+int64_t Milliseconds() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The signals held while the queue, the queries or a hand-back change, and let go again.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &before_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+  private:
+    sigset_t before_;
+};
 
 // Every signal whose default action ends the process, but SIGINT and SIGQUIT (Ctrl+Break),
 // SIGXFSZ (ignored) and SIGKILL; the real-time signals are added at run time.
@@ -33,16 +120,69 @@ const int kEndingSignals[] = {SIGHUP,    SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIG
                               SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
                               SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
-// Writes all of the bytes; false when the terminal is gone. Safe inside a signal handler.
-bool WriteAll(const char* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t n = write(descriptor, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        count -= size_t(n);
+// Writes what the terminal takes of the bytes until the deadline (at once, when it has passed):
+// the count written, or -1 when the terminal is gone. Safe inside a signal handler.
+ssize_t WriteUntil(const char* bytes, size_t count, int64_t deadline) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = write(descriptor, bytes + done, count - done);
+        if (n > 0) {
+            done += size_t(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            int64_t left = deadline - Milliseconds();
+            if (left <= 0) break;
+            struct pollfd writable = {descriptor, POLLOUT, 0};
+            poll(&writable, 1, int(left));
+        } else if (n == 0 || errno != EINTR) {
+            return -1;
+        }
     }
-    return true;
+    return ssize_t(done);
+}
+
+// Reads what waits, without waiting, the answers taken out: the count of bytes in out (which
+// has room for 256 more than sizeof DeviceAttributesAnswers::begun), or -1 when the terminal
+// is gone. Safe inside a signal handler.
+ssize_t ReadWaiting(char* out) {
+    struct pollfd readable = {descriptor, POLLIN, 0};
+    if (poll(&readable, 1, 0) <= 0) return 0;
+    char bytes[256];
+    ssize_t n;
+    do n = read(descriptor, bytes, sizeof bytes);
+    while (n < 0 && errno == EINTR);
+    if (n < 0 && errno == EAGAIN) return 0;
+    // Readable yet nothing to read: the terminal hung up.
+    if (n <= 0) return -1;
+    if (!querying) {
+        memcpy(out, bytes, size_t(n));
+        return n;
+    }
+    unsigned answers = 0;
+    size_t kept = deviceAttributes.Take(bytes, size_t(n), out, &answers);
+    // One that answers no query still owed is an answer all the same, and is dropped.
+    for (; answers > 0 && queriesAnswered < queriesSent; --answers) {
+        ++queriesAnswered;
+        answerAwaitedSince = Milliseconds();
+    }
+    return ssize_t(kept);
+}
+
+// Reads until the queries sent are answered or the deadline passes; other input is kept for
+// Read. Safe inside a signal handler.
+void TakeOwedAnswers(int64_t deadline) {
+    while (queriesAnswered < queriesSent) {
+        int64_t left = deadline - Milliseconds();
+        if (left <= 0) return;
+        struct pollfd readable = {descriptor, POLLIN, 0};
+        if (poll(&readable, 1, int(left)) <= 0) continue;
+        char bytes[256 + sizeof deviceAttributes.begun];
+        ssize_t n = ReadWaiting(bytes);
+        if (n < 0) return;
+        size_t room = sizeof keptInput - keptLength;
+        size_t kept = size_t(n) < room ? size_t(n) : room;
+        memcpy(keptInput + keptLength, bytes, kept);
+        keptLength += kept;
+    }
 }
 
 // A byte string built without allocating, for the signal handlers.
@@ -64,11 +204,22 @@ struct Bytes {
     }
 };
 
-// Safe inside a signal handler: no allocation, only write and tcsetattr.
-void GiveBack() {
-    if (!raw) return;
-    raw = 0;
+// Writes the rest of what was queued, the terminal's settings, colours, palette and cursor back,
+// and takes the answers still owed, as far as the deadline lets it: a terminal that has not taken
+// the rest by then has it dropped, with the sequence it may cut short (CAN ends one), and is not
+// waited for again. Still in raw mode, so that the answers come as they are typed. Safe inside a
+// signal handler: no allocation, only poll, read, write and tcflush.
+void HandBack(int64_t deadline) {
+    ssize_t written = WriteUntil(output.data(), output.size(), deadline);
+    bool dropped = written >= 0 && size_t(written) < output.size();
+    output.clear();
     Bytes out;
+    if (dropped) {
+        tcflush(descriptor, TCOFLUSH);
+        out.Add("\x18");
+        // The queries dropped will never be answered.
+        queriesAnswered = queriesSent;
+    }
     out.Add("\x1b[0m");
     if (paletteSet) out.Add("\x1b]104\x1b\\");
     if (cursorShapeSet) {
@@ -80,8 +231,20 @@ void GiveBack() {
     out.Add("\x1b[?25h\x1b[");
     out.AddNumber(promptRow + 1);
     out.Add(";1H\r\n");
-    WriteAll(out.text, out.length);
-    tcsetattr(descriptor, TCSADRAIN, &saved);
+    WriteUntil(out.text, out.length, deadline);
+    TakeOwedAnswers(deadline);
+}
+
+// The settings as they were. (The output written so far was processed as it was written: no
+// need to wait for it to drain, which a terminal that does not read never lets happen.)
+void GiveBackSettings() { tcsetattr(descriptor, TCSANOW, &saved); }
+
+// Safe inside a signal handler.
+void GiveBack() {
+    if (!raw) return;
+    raw = 0;
+    HandBack(Milliseconds() + kHandBackMilliseconds);
+    GiveBackSettings();
 }
 
 void Install(int signal, void (*handler)(int), int flags) {
@@ -151,7 +314,9 @@ bool Take(volatile sig_atomic_t& flag) {
 }  // namespace
 
 bool Terminal::Open() {
-    descriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Written without waiting: a terminal that falls behind, or stops reading, never holds the
+    // program up.
+    descriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     return descriptor >= 0 && isatty(descriptor);
 }
 
@@ -189,7 +354,7 @@ void Terminal::EnterRawMode() {
     Install(SIGWINCH, OnResize, SA_RESTART);
     Install(SIGXFSZ, SIG_IGN, 0);
     raw = 1;
-    tcsetattr(descriptor, TCSADRAIN, &rawSettings);
+    tcsetattr(descriptor, TCSANOW, &rawSettings);
 }
 
 TerminalAnswers Terminal::Ask(std::string* typed) {
@@ -201,10 +366,11 @@ TerminalAnswers Terminal::Ask(std::string* typed) {
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
-        struct pollfd input = {descriptor, POLLIN, 0};
+        struct pollfd input = {descriptor, short(Writing() ? POLLIN | POLLOUT : POLLIN), 0};
         int ready = poll(&input, 1, int(left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) break;
+        Flush();
         std::string bytes = Read();
         reader.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), typed);
     }
@@ -212,15 +378,43 @@ TerminalAnswers Terminal::Ask(std::string* typed) {
     return reader.answers();
 }
 
+void Terminal::QueryWithOutput() { querying = true; }
+
 void Terminal::SetCursorStyleToRestore(int style) { cursorStyle = style; }
 void Terminal::NoteCursorShapeSet() { cursorShapeSet = 1; }
 void Terminal::NotePaletteSet() { paletteSet = 1; }
 
 void Terminal::SetPromptRow(int row) { promptRow = row; }
 
-void Terminal::Restore(int row) {
+void Terminal::Restore(int row, std::string leftForTheShell) {
+    SignalsHeld held;
+    if (!raw) return;
     promptRow = row;
-    GiveBack();
+    HandBack(Milliseconds() + kHandBackMilliseconds);
+    // The input still unread, and what a stop kept, go behind what the program left unread.
+    leftForTheShell.append(keptInput, keptLength);
+    keptLength = 0;
+    for (char bytes[256 + sizeof deviceAttributes.begun];;) {
+        ssize_t n = ReadWaiting(bytes);
+        if (n <= 0) break;
+        leftForTheShell.append(bytes, size_t(n));
+    }
+    // The terminal's input buffer is empty now: typed into it again, in raw mode as it was read,
+    // but the control codes that the line discipline or a shell takes for the end of its input,
+    // an interrupt, a suspend or a quit, so that none ends the shell. Where the system lets no
+    // program type into its terminal, the input is lost.
+    const cc_t kEnding[] = {saved.c_cc[VEOF], saved.c_cc[VINTR], saved.c_cc[VSUSP],
+                            saved.c_cc[VQUIT]};
+    size_t typedBack = 0;
+    for (char byte : leftForTheShell) {
+        if (memchr(kEnding, byte, sizeof kEnding) != nullptr && byte != char(_POSIX_VDISABLE))
+            continue;
+        // The buffer holds 4095 bytes; a paste beyond that stays with the program.
+        if (typedBack == 4095 || ioctl(descriptor, TIOCSTI, &byte) != 0) break;
+        ++typedBack;
+    }
+    raw = 0;
+    GiveBackSettings();
 }
 
 void Terminal::HangUp() {
@@ -244,14 +438,45 @@ bool Terminal::Size(int* columns, int* rows) const {
 }
 
 void Terminal::Write(const std::string& bytes) {
-    // The handlers wait until the bytes are out: a frame is never cut short by the hand-back,
-    // which so never has to end one.
-    sigset_t all, before;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &before);
-    bool written = WriteAll(bytes.data(), bytes.size());
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    if (!written) HangUp();
+    {
+        SignalsHeld held;
+        if (!querying) {
+            output += bytes;
+        } else {
+            for (size_t i = 0; i < bytes.size(); ++i, ++sinceQuery) {
+                if (sinceQuery >= kBytesPerQuery && bytes[i] == '\x1b' && i + 1 < bytes.size() &&
+                    bytes[i + 1] == '[') {
+                    if (queriesAnswered == queriesSent) answerAwaitedSince = Milliseconds();
+                    output += kQuery;
+                    ++queriesSent;
+                    sinceQuery = 0;
+                }
+                output += bytes[i];
+            }
+        }
+    }
+    Flush();
+}
+
+void Terminal::Flush() {
+    ssize_t written;
+    {
+        SignalsHeld held;
+        written = WriteUntil(output.data(), output.size(), 0);
+        if (written > 0) output.erase(0, size_t(written));
+    }
+    if (written < 0) HangUp();
+}
+
+bool Terminal::Writing() const { return !output.empty(); }
+
+bool Terminal::Behind() {
+    SignalsHeld held;
+    if (queriesAnswered < queriesSent &&
+        Milliseconds() - answerAwaitedSince > kAnswerGivenUpMilliseconds) {
+        queriesAnswered = queriesSent;
+    }
+    return !output.empty() || queriesAnswered < queriesSent;
 }
 
 bool Terminal::InputWaiting() const {
@@ -260,18 +485,24 @@ bool Terminal::InputWaiting() const {
 }
 
 std::string Terminal::Read() {
-    if (!InputWaiting()) return "";
-    char bytes[256];
+    std::string bytes;
     ssize_t n;
-    do n = read(descriptor, bytes, sizeof bytes);
-    while (n < 0 && errno == EINTR);
-    if (n < 0 && errno == EAGAIN) return "";
-    // Readable yet nothing to read: the terminal hung up.
-    if (n <= 0) HangUp();
-    return std::string(bytes, size_t(n));
+    {
+        SignalsHeld held;
+        bytes.assign(keptInput, keptLength);
+        keptLength = 0;
+        char read[256 + sizeof deviceAttributes.begun];
+        n = ReadWaiting(read);
+        if (n > 0) bytes.append(read, size_t(n));
+    }
+    if (n < 0) HangUp();
+    return bytes;
 }
 
-void Terminal::DiscardInput() { tcflush(descriptor, TCIFLUSH); }
+void Terminal::DiscardInput() {
+    // Read and dropped, not flushed: the answers owed to the queries are taken out on the way.
+    while (InputWaiting()) Read();
+}
 
 bool Terminal::TakeInterrupt() { return Take(interrupted); }
 bool Terminal::TakeResize() { return Take(resized); }
@@ -280,7 +511,7 @@ bool Terminal::TakeContinue() { return Take(continued); }
 void Terminal::Resume() {
     if (!raw) tcgetattr(descriptor, &saved);
     // In the background this stops the process (SIGTTOU) until it is in the foreground again.
-    tcsetattr(descriptor, TCSADRAIN, &rawSettings);
+    tcsetattr(descriptor, TCSANOW, &rawSettings);
     raw = 1;
 }
 

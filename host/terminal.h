@@ -25,6 +25,11 @@ class Terminal {
     // Asks the terminal about itself (kTerminalQueries) and waits for the answers, at most a
     // second and a half; what was typed meanwhile is appended to typed.
     TerminalAnswers Ask(std::string* typed);
+    // For a terminal that answers the device attributes query: from now on one goes with the
+    // output, every kilobyte or so, and the terminal is behind until it has answered it, so that
+    // what waits in the link (a pseudo-terminal's buffer, an ssh connection) stays small and a
+    // frame drawn now shows soon. The answers are taken out of the input.
+    void QueryWithOutput();
     // What the hand-back puts back besides the settings: the cursor style that the terminal
     // answered (-1: none came, the terminal's default is sent) and whether the palette was set.
     void SetCursorStyleToRestore(int style);
@@ -32,8 +37,12 @@ class Terminal {
     void NotePaletteSet();
     // Puts back the saved settings, the default colours, the palette, the cursor's style and a
     // visible cursor, with the cursor at the start of the line below `row` (from 0), where the
-    // shell's prompt then comes.
-    void Restore(int row);
+    // shell's prompt then comes. What the terminal has not taken of the output a quarter of a
+    // second later is dropped. leftForTheShell, the input read that the program did not take,
+    // and the input still unread wait in the terminal for the shell, but the control codes that
+    // it or the line discipline would take for an end of input, an interrupt, a suspend or a
+    // quit.
+    void Restore(int row, std::string leftForTheShell);
     // Where Restore, also from a signal, puts the prompt.
     void SetPromptRow(int row);
     // Ends the program as SIGHUP does, for a terminal that is gone (a read or write gave EOF or
@@ -43,12 +52,20 @@ class Terminal {
     int Descriptor() const;
     // Columns and rows; false when the terminal does not say.
     bool Size(int* columns, int* rows) const;
-    // Writes all of the bytes, with the signals held until they are out; on a terminal that is
-    // gone, ends as HangUp does.
+    // Queues the bytes and writes what the terminal takes of the queue now, without waiting; on
+    // a terminal that is gone, ends as HangUp does.
     void Write(const std::string& bytes);
+    // Writes more of the queue, without waiting.
+    void Flush();
+    // Whether bytes wait in the queue.
+    bool Writing() const;
+    // Whether the terminal is behind: bytes wait in the queue, or a query sent with the output is
+    // not yet answered (and was sent less than two seconds ago, or answered since).
+    bool Behind();
     // Whether input waits, without reading it.
     bool InputWaiting() const;
-    // Reads what waits, without waiting; ends as HangUp does on a terminal that is gone.
+    // Reads what waits, without waiting, the answers to the queries sent with the output taken
+    // out; ends as HangUp does on a terminal that is gone.
     std::string Read();
     // Drops the input that waits unread.
     void DiscardInput();

@@ -39,14 +39,25 @@ void TerminalFrontEnd::CheckSize() {
     bool small = terminal_.Size(&columns, &rows) && (columns < kColumns || rows < kRows);
     std::string clear = "\x1b[0m\x1b[H\x1b[2J";
     if (small) {
-        char notice[96];
+        char notice[160];
         snprintf(notice, sizeof notice,
-                 "\x1b[?25lThe screen needs a terminal of 80x25; this one is %dx%d.", columns,
-                 rows);
-        terminal_.Write(clear + notice);
+                 "\x1b[?25lThe screen needs a terminal of 80x25; this one is %dx%d.\r\n"
+                 "Make it larger, or press Ctrl+C to end the program.",
+                 columns, rows);
+        std::string bytes = clear + notice;
+        // Where the terminal lets a program set its size (XTWINOPS 8), it is asked once.
+        if (!askedForSize_) {
+            snprintf(notice, sizeof notice, "\x1b[8;%d;%dt", rows > kRows ? rows : kRows,
+                     columns > kColumns ? columns : kColumns);
+            bytes += notice;
+            askedForSize_ = true;
+        }
+        terminal_.Write(bytes);
     } else {
         terminal_.Write(clear);
     }
+    // A key begun while the screen could not be seen ends there.
+    if (tooSmall_ && !small) decoder_ = KeyDecoder();
     tooSmall_ = small;
     writer_.Invalidate();
     drawn_ = false;
@@ -63,13 +74,47 @@ void TerminalFrontEnd::HandleSignals() {
         terminal_.Resume();
         CheckSize();  // and the whole screen again at the next frame
     }
-    if (Terminal::TakeInterrupt()) {
-        // Ctrl+Break empties the keyboard buffer: the keys typed before it with it.
-        terminal_.DiscardInput();
-        decoder_ = KeyDecoder();
-        pc_.keyboard().PressCtrlBreak();
-    }
+    if (Terminal::TakeInterrupt()) PressCtrlBreak();
     if (Terminal::TakeResize()) CheckSize();
+}
+
+void TerminalFrontEnd::PressCtrlBreak() {
+    // Ctrl+Break empties the keyboard buffer: the keys typed before it with it.
+    terminal_.DiscardInput();
+    held_.clear();
+    heldKey_ = false;
+    decoder_ = KeyDecoder();
+    pc_.keyboard().PressCtrlBreak();
+    broken_ = true;
+}
+
+void TerminalFrontEnd::ReadInput() {
+    std::string bytes = terminal_.Read();
+    if (bytes.empty()) return;
+    lastInput_ = Clock::now();
+    if (tooSmall_) {
+        // The screen cannot be seen: Ctrl+C ends the program as Ctrl+Break does, and any other
+        // key is dropped, with the bell, not kept for a screen the user has not seen.
+        decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys_);
+        bool dropped = false;
+        for (const KeyEvent& key : keys_) {
+            if (key.ctrlBreak || key.character == 0x03) {
+                keys_.clear();
+                PressCtrlBreak();
+                return;
+            }
+            dropped = true;
+        }
+        keys_.clear();
+        if (dropped) terminal_.Write("\a");
+        return;
+    }
+    held_ += bytes;
+    // Whether a key is among what is held: the bytes as the decoder would take them now.
+    KeyDecoder decoder = decoder_;
+    decoder.Feed(reinterpret_cast<const uint8_t*>(held_.data()), held_.size(), keys_);
+    heldKey_ = !keys_.empty() || decoder.Pending();
+    keys_.clear();
 }
 
 void TerminalFrontEnd::RingBells() {
@@ -80,7 +125,6 @@ void TerminalFrontEnd::RingBells() {
 }
 
 void TerminalFrontEnd::Type(const std::string& bytes) {
-    if (!bytes.empty()) lastInput_ = Clock::now();
     decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys_);
     if (decoder_.Pending() &&
         Clock::now() >=
@@ -97,20 +141,23 @@ void TerminalFrontEnd::Type(const std::string& bytes) {
     keys_.clear();
 }
 
-// Input is what the sleeps saw come: the real time need not reach the emulated time for a look
-// at the keyboard, and a key typed meanwhile is taken after the next sleep, at most
+// Input is what the sleeps read: the real time need not reach the emulated time for a look at
+// the keyboard, and a key typed meanwhile is taken after the next sleep, at most
 // RealClock::kMaxAhead later.
 bool TerminalFrontEnd::InputWaiting() {
     HandleSignals();
     if (tooSmall_) return false;
-    return decoder_.Pending() || inputCame_;
+    return decoder_.Pending() || heldKey_;
 }
 
 void TerminalFrontEnd::TakeInput() {
     HandleSignals();
     if (tooSmall_) return;
-    inputCame_ = false;
-    Type(terminal_.Read());
+    ReadInput();
+    std::string bytes;
+    bytes.swap(held_);
+    heldKey_ = false;
+    Type(bytes);
 }
 
 TerminalFrontEnd::Inputs TerminalFrontEnd::InputsOf(uint64_t frame) const {
@@ -147,7 +194,8 @@ void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
     const uint64_t from = LatestRetrace(pc_.Now());
     for (uint64_t blink = NextBlink(from);;) {
         HandleSignals();
-        if (!drawn_) Draw(from);  // after a resize or a continue
+        // After a resize or a continue, or where the terminal was behind.
+        if (!drawn_ || owed_) Draw(from);
         Clock::time_point now = Clock::now();
         if (now >= until) return;
         Clock::time_point wake = until;
@@ -163,10 +211,15 @@ void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
         }
         auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count();
         struct timespec timeout = {time_t(wait / 1000000000), long(wait % 1000000000)};
-        // Input ends the sleep early (and is noted, and then not waited for again until it is
-        // read), and so do signals (EINTR), which are taken at the top.
-        struct pollfd input = {terminal_.Descriptor(), POLLIN, 0};
-        if (ppoll(&input, inputCame_ ? 0 : 1, &timeout, nullptr) > 0) inputCame_ = true;
+        // Input ends the sleep early, and is read (while what is held leaves room), and so do
+        // the terminal's taking more of the output and signals (EINTR), which are taken at the top.
+        struct pollfd terminal = {terminal_.Descriptor(), 0, 0};
+        if (held_.size() < kHeldInput) terminal.events |= POLLIN;
+        if (terminal_.Writing()) terminal.events |= POLLOUT;
+        if (ppoll(&terminal, 1, &timeout, nullptr) > 0) {
+            if (terminal.revents & POLLOUT) terminal_.Flush();
+            if (terminal.revents & (POLLIN | POLLHUP | POLLERR)) ReadInput();
+        }
     }
 }
 
@@ -197,6 +250,10 @@ void TerminalFrontEnd::Draw(uint64_t frame) {
     const emulated::VgaAdapter& vga = pc_.vga();
     terminal_.SetPromptRow(tooSmall_ ? 0 : vga.cursorRow);
     if (tooSmall_) return;
+    // Frames drawn while the terminal is behind come together: once it has caught up, it is sent
+    // the screen as it is then.
+    owed_ = terminal_.Behind();
+    if (owed_) return;
     bool fontChanged = glyphs_.Update(vga.Font());
     if (drawn_ && !fontChanged && ShownAsDrawn(frame)) return;
     blinking_ = AnyBlinking(vga.TextMemory());
@@ -215,7 +272,23 @@ void TerminalFrontEnd::Draw(uint64_t frame) {
 
 void TerminalFrontEnd::Finish() {
     CatchUp();
-    terminal_.Restore(tooSmall_ ? 0 : pc_.vga().cursorRow);
+    // The screen the program left, all of it, to a terminal that reads, however slowly; after a
+    // Ctrl+Break, and at one during the wait, the hand-back cuts the wait short.
+    while (!broken_ && (owed_ || terminal_.Behind())) {
+        if (!terminal_.Behind()) {
+            Draw(LatestRetrace(pc_.Now()));
+            continue;
+        }
+        struct pollfd terminal = {terminal_.Descriptor(), POLLIN, 0};
+        if (terminal_.Writing()) terminal.events |= POLLOUT;
+        if (poll(&terminal, 1, 100) > 0) {
+            if (terminal.revents & POLLOUT) terminal_.Flush();
+            if (terminal.revents & (POLLIN | POLLHUP | POLLERR)) ReadInput();
+        }
+        if (Terminal::TakeInterrupt()) break;
+        if (Terminal::TakeResize()) CheckSize();
+    }
+    terminal_.Restore(tooSmall_ ? 0 : pc_.vga().cursorRow, held_);
 }
 
 }  // namespace host

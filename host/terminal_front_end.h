@@ -1,6 +1,8 @@
 // The emulated PC shown in a terminal: frames drawn at the retraces that show something new, the
-// bells rung, and the terminal's input read only when the program reads a key, so that input a
-// program only asks about (BIOS function 01h) stays in the terminal for whatever runs next.
+// bells rung, and the terminal's input read as it comes and held until the program reads a key,
+// so that input a program only asks about (BIOS function 01h) goes back into the terminal at the
+// end for whatever runs next. The terminal is never waited for while the program runs: frames
+// that come while it is behind are drawn as one once it has caught up.
 //
 // The emulated time runs ahead of the real time, by up to RealClock::kMaxAhead: the real time
 // catches up where something is to be seen at its time (a frame that shows a change, the end), so
@@ -40,13 +42,18 @@ class TerminalFrontEnd : public emulated::KeySource {
     void WaitUntil(std::chrono::steady_clock::time_point deadline);
     // The frame listener: draws what the frame shows anew, at the real time of its retrace.
     void Present(uint64_t frame);
-    // Draws the last frame and gives the terminal back, the prompt below the program's cursor.
+    // Draws the last frame, waits until the terminal has taken it (unless a Ctrl+Break ended
+    // the program or comes meanwhile) and gives the terminal back, the prompt below the
+    // program's cursor.
     void Finish();
 
-    // The keyboard's source: the terminal's input, held while the window is too small to show
-    // the screen.
+    // The keyboard's source: the terminal's input. While the window is too small to show the
+    // screen, none waits: Ctrl+C is Ctrl+Break there, and other keys are dropped with the bell.
     bool InputWaiting() override;
     void TakeInput() override;
+
+    // The input held for the program, at most this much; more waits in the terminal.
+    static constexpr size_t kHeldInput = 4096;
 
   private:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -73,6 +80,11 @@ class TerminalFrontEnd : public emulated::KeySource {
     // Draws the frame if it differs from the last one drawn.
     void Draw(uint64_t frame);
     void HandleSignals();
+    // Empties the keyboard buffer and the input held, and presses Ctrl+Break.
+    void PressCtrlBreak();
+    // Reads the input that waits and holds it for the program, or drops it while the window is
+    // too small.
+    void ReadInput();
     void CheckSize();
     void RingBells();
     void Type(const std::string& bytes);
@@ -88,9 +100,13 @@ class TerminalFrontEnd : public emulated::KeySource {
     Inputs inputs_ = {};
     bool blinking_ = false;  // whether a cell of the text drawn blinks
     bool drawn_ = false;
+    bool owed_ = false;  // a frame not drawn, as the terminal was behind
     bool tooSmall_ = false;
-    bool inputCame_ = false;  // a sleep saw input come that is not yet read
-    unsigned bells_ = 0;      // the BIOS's bells rung so far
+    bool askedForSize_ = false;
+    bool broken_ = false;   // a Ctrl+Break was pressed
+    std::string held_;      // input read that the program has not taken
+    bool heldKey_ = false;  // whether a key is among it
+    unsigned bells_ = 0;    // the BIOS's bells rung so far
     std::chrono::steady_clock::time_point lastInput_;
 };
 

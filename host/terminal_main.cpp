@@ -51,6 +51,7 @@ int main(int, char** argv) {
     std::string typed;
     host::TerminalAnswers answers = terminal.Ask(&typed);
     terminal.SetCursorStyleToRestore(answers.cursorStyle);
+    if (answers.complete) terminal.QueryWithOutput();
     // A palette that can be set shows the adapter's 16 colours exactly.
     host::ColourMode colours = capabilities.colours;
     if (answers.palette) {

@@ -57,6 +57,8 @@ class Terminal:
         self.sync_frames = 0
         self.stray_sync_ends = 0  # CSI ? 2026 l outside a frame
         self.bells = 0
+        self.size_requests = []  # (columns, rows) asked for with XTWINOPS 8
+        self.honour_size_requests = False
         self.answer_palette = False
         self.answer_cursor_style = None
         self.answer_sync = False
@@ -340,6 +342,11 @@ class Terminal:
             self.cursor_style = int(params[:-1] or 0)
         elif final == "p" and params == "?2026$":
             self._answer("\x1b[?2026;%d$y" % (2 if self.answer_sync else 0))
+        elif final == "t" and params.startswith("8;"):
+            rows, columns = (int(n) for n in params[2:].split(";"))
+            self.size_requests.append((columns, rows))
+            if self.honour_size_requests:
+                self.resize(columns, rows)
         elif final == "c" and params in ("", "0"):
             self._answer("\x1b[?62;22c")
 

@@ -2,7 +2,8 @@
 """The smoke program on the terminal front end in a pseudo-terminal of our own: every way of
 ending gives the terminal back as it was (settings, cursor, its style, palette, no frame left
 open); Ctrl+Z stops and fg resumes with the whole screen again; the bell; a window too small
-holds the keys; the colours that TERM, COLORTERM, the locale and the palette query choose.
+drops the keys with the bell, ends at Ctrl+C and asks for 80x25 once; the colours that TERM,
+COLORTERM, the locale and the palette query choose.
 
     terminal_test.py SMOKE_PROGRAM
 """
@@ -168,12 +169,43 @@ def cursor_sent_once(t):
 def too_small(t):
     start(t)
     t.resize(60, 20)
-    t.wait_for(lambda: t.shows("needs a terminal of 80x25; this one is 60x20"), "the notice")
+    t.wait_for(lambda: t.shows("needs a terminal of 80x25; this one is 60x20") and
+               t.shows("or press Ctrl+C to end"), "the notice")
+    assert t.size_requests == [(80, 25)], t.size_requests
+    # Keys typed while the screen cannot be seen are dropped, with the bell.
     t.type("xq")
-    t.quiet(0.3)
-    assert t.status is None, "a key reached the program while it could not be seen"
+    t.wait_for(lambda: t.bells >= 1, "the bell")
     t.resize(100, 30)
-    t.wait_for(lambda: t.shows("Keys: 2D78 1071"), "the keys held, then delivered")
+    t.wait_for(lambda: t.shows("corner") and t.shows("Keys:"), "the screen again")
+    t.resize(60, 20)
+    t.wait_for(lambda: t.shows("this one is 60x20"), "the notice again")
+    assert t.size_requests == [(80, 25)], "asked again: %r" % t.size_requests
+    t.resize(100, 30)
+    t.wait_for(lambda: t.shows("corner"), "the screen once more")
+    t.type("q")
+    assert t.wait_exit() == exits(0)
+    assert "2D78" not in t.text(), "a key typed while too small reached the program"
+
+
+def too_small_ends(key):
+    def case(t):
+        start(t, **ANSWERS)
+        t.resize(60, 20)
+        t.wait_for(lambda: t.shows("this one is 60x20"), "the notice")
+        t.type(key)
+        assert t.wait_exit() == exits(255), t.status
+        t.quiet(0.05)
+        expect_given_back(t, 6)
+    return case
+
+
+def size_asked_for(t):
+    t.honour_size_requests = True
+    t.resize(80, 24)
+    t.start([smoke])
+    t.wait_for(lambda: t.shows("corner"), "the smoke screen, once the terminal has grown")
+    assert t.size_requests == [(80, 25)] and (t.columns, t.rows) == (80, 25)
+    t.type("q")
     assert t.wait_exit() == exits(0)
 
 
@@ -221,6 +253,9 @@ cases += [
     ("bell", bell),
     ("cursor sent once", cursor_sent_once),
     ("too small", too_small),
+    ("Ctrl+C while too small", too_small_ends("\x03")),
+    ("Ctrl+\\ while too small", too_small_ends("\x1c")),
+    ("too small, the size asked for", size_asked_for),
     ("palette path", palette_path),
     ("COLORTERM truecolor", colours({"COLORTERM": "truecolor"}, {}, {"direct"})),
     ("TERM xterm-256color", colours({}, {}, {"256"})),
