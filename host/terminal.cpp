@@ -206,9 +206,9 @@ struct Bytes {
 
 // Writes the rest of what was queued, the terminal's settings, colours, palette and cursor back,
 // and takes the answers still owed, as far as the deadline lets it: a terminal that has not taken
-// the rest by then has it dropped, with the sequence it may cut short (CAN ends one), and is not
-// waited for again. Still in raw mode, so that the answers come as they are typed. Safe inside a
-// signal handler: no allocation, only poll, read, write and tcflush.
+// the rest by then has it dropped, with the sequence it may cut short (CAN ends one) and the
+// synchronized update, and is not waited for again. Still in raw mode, so that the answers come as
+// they are typed. Safe inside a signal handler: no allocation, only poll, read, write and tcflush.
 void HandBack(int64_t deadline) {
     ssize_t written = WriteUntil(output.data(), output.size(), deadline);
     bool dropped = written >= 0 && size_t(written) < output.size();
@@ -216,7 +216,9 @@ void HandBack(int64_t deadline) {
     Bytes out;
     if (dropped) {
         tcflush(descriptor, TCOFLUSH);
-        out.Add("\x18");
+        // The synchronized update it may have begun ends too (where none was begun, nothing
+        // happens).
+        out.Add("\x18\x1b[?2026l");
         // The queries dropped will never be answered.
         queriesAnswered = queriesSent;
     }

@@ -62,16 +62,24 @@ class Terminal:
         self.answer_palette = False
         self.answer_cursor_style = None
         self.answer_sync = False
+        self.answer_attributes = True
+        # The link to the program: whether this terminal reads what it writes, and at most how
+        # many bytes a second (None: as fast as it comes).
+        self.reading = True
+        self.read_rate = None
+        self._allowance, self._allowance_time = 0.0, time.monotonic()
 
     # --- the program -------------------------------------------------------------------------
 
     def start(self, argv, env=None, cwd=None, palette=False, cursor_style=None, sync=False,
-              blocked=(), ignored=()):
+              attributes=True, blocked=(), ignored=()):
         """Runs argv in the foreground. palette: answer the OSC 4 query; cursor_style: the
-        DECSCUSR parameter to answer DECRQSS with (None: no valid answer); sync: mode 2026 known.
-        env adds to or, with None, removes from TERM=xterm-256color LANG=C.UTF-8 and the rest of
-        ours; blocked and ignored: signals the program starts with blocked or ignored."""
+        DECSCUSR parameter to answer DECRQSS with (None: no valid answer); sync: mode 2026 known;
+        attributes: answer DA1. env adds to or, with None, removes from TERM=xterm-256color
+        LANG=C.UTF-8 and the rest of ours; blocked and ignored: signals the program starts with
+        blocked or ignored."""
         self.answer_palette, self.answer_cursor_style, self.answer_sync = palette, cursor_style, sync
+        self.answer_attributes = attributes
         environment = {k: v for k, v in os.environ.items() if k not in ("COLORTERM", "TERM")}
         environment.update(TERM="xterm-256color", LANG="C.UTF-8")
         environment.pop("LC_ALL", None)
@@ -170,16 +178,51 @@ class Terminal:
                                      (limit, what, self.text()))
             self.pump(min(left, 0.05))
 
+    def unread(self):
+        """The bytes that the program wrote and this terminal has not read (those in the
+        pseudo-terminal's line discipline)."""
+        return struct.unpack("i", fcntl.ioctl(self.master, termios.FIONREAD, b"\0" * 4))[0]
+
+    def settle_unread(self, seconds=0.5):
+        """Waits, not reading, until the program has written something that this terminal has
+        not read, and then no more for that long."""
+        last, since = -1, time.monotonic()
+        deadline = since + LIMIT
+        while True:
+            unread = self.unread()
+            if unread != last:
+                last, since = unread, time.monotonic()
+            elif unread > 0 and time.monotonic() - since >= seconds:
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError("the unread output never settled")
+            self.pump(0.02)
+
     def pump(self, timeout):
-        """Reads what the program wrote, answering its queries, and notes its end or stop."""
-        if self.master is not None and select.select([self.master], [], [], timeout)[0]:
-            try:
-                data = os.read(self.master, 65536)
-            except OSError:
-                data = b""
-            self.output += data
-            self._feed(self._pending + data)
-        elif self.master is None:
+        """Reads what the program wrote (as fast as the link lets it), answering its queries,
+        and notes its end or stop."""
+        if self.master is not None and self.reading and \
+                select.select([self.master], [], [], timeout)[0]:
+            limit = 65536
+            if self.read_rate:
+                # A link of that rate: it lets through what the time since the last read allows,
+                # up to a fiftieth of a second's worth, and the reader waits for a byte's worth.
+                now = time.monotonic()
+                self._allowance = min(self._allowance + (now - self._allowance_time) *
+                                      self.read_rate, self.read_rate / 50)
+                self._allowance_time = now
+                limit = int(self._allowance)
+                if limit < 1:
+                    time.sleep((1 - self._allowance) / self.read_rate)
+            if limit >= 1:
+                try:
+                    data = os.read(self.master, limit)
+                except OSError:
+                    data = b""
+                self._allowance -= len(data)
+                self.output += data
+                self._feed(self._pending + data)
+        elif self.master is None or not self.reading:
             time.sleep(timeout)
         if self.pid is not None and self.status is None:
             pid, status = os.waitpid(self.pid, os.WNOHANG | os.WUNTRACED)
@@ -347,7 +390,7 @@ class Terminal:
             self.size_requests.append((columns, rows))
             if self.honour_size_requests:
                 self.resize(columns, rows)
-        elif final == "c" and params in ("", "0"):
+        elif final == "c" and params in ("", "0") and self.answer_attributes:
             self._answer("\x1b[?62;22c")
 
     def _sgr(self, params):

@@ -12,6 +12,7 @@ import os
 import signal
 import sys
 import termios
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from pty_terminal import run_cases  # noqa: E402
@@ -25,11 +26,14 @@ def start(t, **options):
     t.wait_for(lambda: t.shows("corner"), "the smoke screen")
 
 
-def expect_given_back(t, style):
+def expect_given_back(t, style, frame_cut=False):
+    """frame_cut: the terminal did not take the last frame whole, and the hand-back ends the
+    synchronized update that it may have cut short."""
     assert t.settings() == t.settings_before, "the settings differ after the end"
     assert t.cursor_visible, "the cursor is hidden"
     assert t.cursor_style == style, "cursor style %r, not %r" % (t.cursor_style, style)
-    assert t.sync_depth == 0 and t.stray_sync_ends == 0, "a frame left open, or ended twice"
+    assert t.sync_depth == 0 and (frame_cut or t.stray_sync_ends == 0), \
+        "a frame left open, or ended twice"
     if t.answer_palette:
         assert t.palette_resets >= 1 and not t.palette, "the palette is not reset"
     else:
@@ -112,6 +116,40 @@ def hang_up(blocked):
 
 
 cases += [("hang-up", hang_up(())), ("hang-up, SIGHUP blocked", hang_up({signal.SIGHUP}))]
+
+
+def stops_reading(answers, action, expected, limit):
+    """A terminal that stops reading while the program floods the screen: the program goes on,
+    and ends within the limit (seconds) after the action, with the terminal given back once it
+    reads again."""
+    def case(t):
+        start(t, **answers)
+        t.type("f")
+        t.wait_for(lambda: t.shows("A" * 80) or t.shows("B" * 80), "the flood")
+        t.reading = False
+        t.settle_unread()
+        begin = time.monotonic()
+        action(t)
+        status = t.wait_exit()
+        took = time.monotonic() - begin
+        assert status == expected, "ended with %r, not %r" % (status, expected)
+        assert took < limit, "ended %.2f s after, not within %.1f s" % (took, limit)
+        t.reading = True
+        t.quiet(0.05)
+        expect_given_back(t, answers.get("cursor_style") or 0, frame_cut=True)
+    return case
+
+
+# With the queries answered, little waits in the link; without, the link's buffer fills up.
+NO_ATTRIBUTES = dict(ANSWERS, attributes=False)
+cases += [
+    ("Ctrl+\\, terminal not reading", stops_reading(ANSWERS, keys("\x1c"), exits(255), 1.0)),
+    ("Ctrl+\\, terminal not reading, no device attributes",
+     stops_reading(NO_ATTRIBUTES, keys("\x1c"), exits(255), 1.0)),
+    ("SIGINT, terminal not reading", stops_reading(ANSWERS, kill(signal.SIGINT), exits(255), 1.0)),
+    ("SIGTERM, terminal not reading",
+     stops_reading(NO_ATTRIBUTES, kill(signal.SIGTERM), killed(signal.SIGTERM), 1.0)),
+]
 
 
 def file_size_limit(t):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The requester on the terminal front end in a pseudo-terminal of our own that has a palette
 (it answers the OSC 4 query): a paste reaches the form whole, with an Esc right after it; the
-form goes on after Ctrl+Z and fg as before; Ctrl+G in a field rings the bell once.
+form goes on after Ctrl+Z and fg as before; Ctrl+G in a field rings the bell once. On a slow link,
+in 24-bit colour, a fade keeps its length.
 
     terminal_test.py REQUESTER
 """
@@ -12,6 +13,7 @@ import re
 import shutil
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from pty_terminal import run_cases  # noqa: E402
@@ -71,4 +73,28 @@ def bell(t):
     assert t.bells == 1, "%d bells for one" % t.bells
 
 
-sys.exit(run_cases([("paste", paste), ("Ctrl+Z in the form", stop_in_the_form), ("bell", bell)]))
+def lit(pen):
+    """Whether an SGR pen of 24-bit colours shows any colour but black."""
+    values = re.findall(r"[34]8;2;(\d+);(\d+);(\d+)", pen)
+    return any(int(v) for colour in values for v in colour)
+
+
+def slow_link(t):
+    """On a link of 20 kB/s the intro's fade-in in 24-bit colour (2.5 kB a step) keeps its
+    length: it ends, light yellow (colour 14, DAC 63,63,21) at its last step, within 1.2 s of the
+    first step the terminal shows (it lasts 0.9 s, 63 steps at 70.086 Hz)."""
+    t.read_rate = 20000
+    folder = tempfile.mkdtemp(dir=WORK)
+    t.start([requester], cwd=folder, env={"COLORTERM": "truecolor"}, cursor_style=2, sync=True)
+    t.wait_for(lambda: any(lit(pen) for row in t.pens for pen in row), "the fade-in", limit=20)
+    begin = time.monotonic()
+    t.wait_for(lambda: any("38;2;255;255;85" in pen for row in t.pens for pen in row),
+               "the end of the fade-in", limit=20)
+    took = time.monotonic() - begin
+    assert took < 1.2, "the fade-in took %.2f s" % took
+    t.type("\x1c")
+    assert t.wait_exit() == ("exit", 255), t.status
+
+
+sys.exit(run_cases([("paste", paste), ("Ctrl+Z in the form", stop_in_the_form), ("bell", bell),
+                    ("20 kB/s", slow_link)]))
