@@ -56,7 +56,7 @@ class PtyProgram {
     std::vector<Chunk> output_;
     bool palette_;
     bool answered_ = false;
-    std::string asked_;  // the output until the questions are answered
+    std::string asked_;  // the output until the questions are answered, then its last bytes
 };
 
 }  // namespace bench

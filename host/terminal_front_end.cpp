@@ -194,11 +194,19 @@ void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
     const uint64_t from = LatestRetrace(pc_.Now());
     for (uint64_t blink = NextBlink(from);;) {
         HandleSignals();
-        // After a resize or a continue, or where the terminal was behind.
-        if (!drawn_ || owed_) Draw(from);
+        if (!drawn_) Draw(from);  // after a resize or a continue
         Clock::time_point now = Clock::now();
         if (now >= until) return;
         Clock::time_point wake = until;
+        // A frame owed, once the terminal has caught up, at the time of the screen as it is.
+        if (owed_ && !terminal_.Behind()) {
+            Clock::time_point at = clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(from));
+            if (at <= now) {
+                Draw(from);
+                continue;
+            }
+            if (at < wake) wake = at;
+        }
         if (blink != 0) {
             Clock::time_point at =
                 clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(blink));
@@ -236,9 +244,15 @@ void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
 
 void TerminalFrontEnd::Present(uint64_t frame) {
     HandleSignals();
-    // A frame that shows nothing new is not waited for.
+    // A frame that shows nothing new is not waited for, nor one that comes while the terminal has
+    // been behind for longer than it takes to answer: that is owed, and drawn by a sleep once the
+    // terminal has caught up.
     if (drawn_ && !tooSmall_ && pc_.bios().beeps == bells_ && !glyphs_.Differs(pc_.vga().Font()) &&
         ShownAsDrawn(frame)) {
+        return;
+    }
+    if (owed_ && Clock::now() - owedSince_ > kAnswerTime && terminal_.Behind()) {
+        RingBells();
         return;
     }
     SleepUntil(clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame)));
@@ -252,7 +266,9 @@ void TerminalFrontEnd::Draw(uint64_t frame) {
     if (tooSmall_) return;
     // Frames drawn while the terminal is behind come together: once it has caught up, it is sent
     // the screen as it is then.
-    owed_ = terminal_.Behind();
+    bool behind = terminal_.Behind();
+    if (behind && !owed_) owedSince_ = Clock::now();
+    owed_ = behind;
     if (owed_) return;
     bool fontChanged = glyphs_.Update(vga.Font());
     if (drawn_ && !fontChanged && ShownAsDrawn(frame)) return;

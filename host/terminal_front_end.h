@@ -101,6 +101,9 @@ class TerminalFrontEnd : public emulated::KeySource {
     bool blinking_ = false;  // whether a cell of the text drawn blinks
     bool drawn_ = false;
     bool owed_ = false;  // a frame not drawn, as the terminal was behind
+    TimePoint owedSince_;
+    // How long a terminal that reads takes to answer a query, here or over a network.
+    static constexpr std::chrono::milliseconds kAnswerTime{50};
     bool tooSmall_ = false;
     bool askedForSize_ = false;
     bool broken_ = false;   // a Ctrl+Break was pressed

@@ -85,18 +85,25 @@ class Run {
     }
 
   private:
-    // The start-up queries end with DA1, which is answered last, as a terminal does.
+    // The start-up queries end with DA1, which is answered last, as a terminal does; a DA1
+    // asked later, with the output, is answered as it comes.
     void Answer() {
-        if (answered_ || output_.find("\x1b[c") == std::string::npos) return;
-        answered_ = true;
+        if (scanned_ > output_.size()) scanned_ = 0;  // the output was cleared
         std::string answers;
-        if (palette_) answers += "\x1b]4;0;rgb:0000/0000/0000\x1b\\";
-        answers += "\x1bP0$r\x1b\\\x1b[?2026;2$y\x1b[?62;22c";
-        (void)!write(master_, answers.data(), answers.size());
+        for (size_t at = output_.find("\x1b[c", scanned_); at != std::string::npos;
+             at = output_.find("\x1b[c", at + 3)) {
+            if (!answered_ && palette_) answers += "\x1b]4;0;rgb:0000/0000/0000\x1b\\";
+            if (!answered_) answers += "\x1bP0$r\x1b\\\x1b[?2026;2$y";
+            answered_ = true;
+            answers += "\x1b[?62;22c";
+        }
+        scanned_ = output_.size() < 2 ? 0 : output_.size() - 2;
+        if (!answers.empty()) (void)!write(master_, answers.data(), answers.size());
     }
 
     bool palette_;
     bool answered_ = false;
+    size_t scanned_ = 0;  // where the output is still to be searched for a DA1
     int master_ = -1;
     pid_t pid_ = -1;
     std::string output_;
