@@ -30,7 +30,7 @@ constexpr char kQuery[] = "\x1b[c";
 // input. One begun at the end of a read is held until the rest comes (no key sends Esc [ ?).
 // Without allocating: the hand-back in a signal handler uses it too.
 struct DeviceAttributesAnswers {
-    char begun[32];
+    char begun[96];  // xterm's answer has some forty bytes
     size_t length = 0;
     // Copies the bytes to out, but the answers; out has room for count + sizeof begun. Returns
     // the count copied and adds the answers taken to *answers.

@@ -391,7 +391,8 @@ class Terminal:
             if self.honour_size_requests:
                 self.resize(columns, rows)
         elif final == "c" and params in ("", "0") and self.answer_attributes:
-            self._answer("\x1b[?62;22c")
+            # As xterm answers, with some forty bytes.
+            self._answer("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c")
 
     def _sgr(self, params):
         if params in ("", "0"):

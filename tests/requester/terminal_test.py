@@ -73,25 +73,33 @@ def bell(t):
     assert t.bells == 1, "%d bells for one" % t.bells
 
 
-def lit(pen):
-    """Whether an SGR pen of 24-bit colours shows any colour but black."""
-    values = re.findall(r"[34]8;2;(\d+);(\d+);(\d+)", pen)
-    return any(int(v) for colour in values for v in colour)
+def foregrounds(t):
+    """The 24-bit foreground colours that the screen shows, black apart."""
+    return {colour for row in t.pens for pen in row
+            for colour in re.findall(r"38;2;(\d+;\d+;\d+)", pen) if colour != "0;0;0"}
 
 
 def slow_link(t):
     """On a link of 20 kB/s the intro's fade-in in 24-bit colour (2.5 kB a step) keeps its
-    length: it ends, light yellow (colour 14, DAC 63,63,21) at its last step, within 1.2 s of the
-    first step the terminal shows (it lasts 0.9 s, 63 steps at 70.086 Hz)."""
+    length, 0.9 s (63 steps at 70.086 Hz): from its first step the terminal shows, through steps
+    between, to light yellow (colour 14, DAC 63,63,21), which its last step reaches, within
+    1.2 s."""
     t.read_rate = 20000
     folder = tempfile.mkdtemp(dir=WORK)
     t.start([requester], cwd=folder, env={"COLORTERM": "truecolor"}, cursor_style=2, sync=True)
-    t.wait_for(lambda: any(lit(pen) for row in t.pens for pen in row), "the fade-in", limit=20)
+    seen = set()
+
+    def shows(colour):
+        shown = foregrounds(t)
+        seen.update(shown)
+        return colour in shown if colour else shown
+
+    t.wait_for(lambda: shows(None), "the fade-in", limit=20)
     begin = time.monotonic()
-    t.wait_for(lambda: any("38;2;255;255;85" in pen for row in t.pens for pen in row),
-               "the end of the fade-in", limit=20)
+    t.wait_for(lambda: shows("255;255;85"), "the end of the fade-in", limit=20)
     took = time.monotonic() - begin
-    assert took < 1.2, "the fade-in took %.2f s" % took
+    assert 0.6 < took < 1.2, "the fade-in took %.2f s" % took
+    assert len(seen) >= 20, "only %d colours shown: the fade came in %s" % (len(seen), seen)
     t.type("\x1c")
     assert t.wait_exit() == ("exit", 255), t.status
 
