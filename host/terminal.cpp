@@ -20,8 +20,9 @@ namespace {
 // queries it was sent, so that one that has stopped reading does not hold the end up.
 constexpr int kHandBackMilliseconds = 250;
 // Where the terminal answers the primary device attributes query (DA1), one goes with every
-// this many bytes sent, before an escape sequence, and the terminal is behind while one is not
-// yet answered; an answer still owed after this long is given up (and taken out when it comes).
+// this many bytes sent, between two writes or before a control sequence or string, and the
+// terminal is behind while one is not yet answered; an answer still owed after this long is given
+// up (and taken out when it comes).
 constexpr size_t kBytesPerQuery = 1024;
 constexpr int64_t kAnswerGivenUpMilliseconds = 2000;
 constexpr char kQuery[] = "\x1b[c";
@@ -446,8 +447,10 @@ void Terminal::Write(const std::string& bytes) {
             output += bytes;
         } else {
             for (size_t i = 0; i < bytes.size(); ++i, ++sinceQuery) {
-                if (sinceQuery >= kBytesPerQuery && bytes[i] == '\x1b' && i + 1 < bytes.size() &&
-                    bytes[i + 1] == '[') {
+                // Between writes, and before a control sequence or string, none is cut.
+                bool between = i == 0 || (bytes[i] == '\x1b' && i + 1 < bytes.size() &&
+                                          (bytes[i + 1] == '[' || bytes[i + 1] == ']'));
+                if (sinceQuery >= kBytesPerQuery && between) {
                     if (queriesAnswered == queriesSent) answerAwaitedSince = Milliseconds();
                     output += kQuery;
                     ++queriesSent;

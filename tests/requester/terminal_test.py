@@ -79,30 +79,47 @@ def foregrounds(t):
             for colour in re.findall(r"38;2;(\d+;\d+;\d+)", pen) if colour != "0;0;0"}
 
 
-def slow_link(t):
-    """On a link of 20 kB/s the intro's fade-in in 24-bit colour (2.5 kB a step) keeps its
-    length, 0.9 s (63 steps at 70.086 Hz): from its first step the terminal shows, through steps
-    between, to light yellow (colour 14, DAC 63,63,21), which its last step reaches, within
-    1.2 s."""
-    t.read_rate = 20000
-    folder = tempfile.mkdtemp(dir=WORK)
-    t.start([requester], cwd=folder, env={"COLORTERM": "truecolor"}, cursor_style=2, sync=True)
-    seen = set()
+def palette_colours(t):
+    """The terminal's palette colours as the program set them, black apart."""
+    return {colour for colour in t.palette.values() if colour != "rgb:00/00/00"}
 
-    def shows(colour):
-        shown = foregrounds(t)
-        seen.update(shown)
-        return colour in shown if colour else shown
 
-    t.wait_for(lambda: shows(None), "the fade-in", limit=20)
-    begin = time.monotonic()
-    t.wait_for(lambda: shows("255;255;85"), "the end of the fade-in", limit=20)
-    took = time.monotonic() - begin
-    assert 0.6 < took < 1.2, "the fade-in took %.2f s" % took
-    assert len(seen) >= 20, "only %d colours shown: the fade came in %s" % (len(seen), seen)
-    t.type("\x1c")
-    assert t.wait_exit() == ("exit", 255), t.status
+def slow_link(rate, palette):
+    """On a slow link the intro's fade-in keeps its length, 0.9 s (63 steps at 70.086 Hz): from
+    its first step the terminal shows (after the screen's text, which the link takes 0.2 s for),
+    through steps between, to light yellow (colour 14, DAC 63,63,21), which its last step
+    reaches, within 1.2 s. In 24-bit colour a step is 2.5 kB, with the terminal's palette
+    0.25 kB."""
+    def case(t):
+        t.read_rate = rate
+        folder = tempfile.mkdtemp(dir=WORK)
+        options = dict(palette=True) if palette else dict(env={"COLORTERM": "truecolor"})
+        t.start([requester], cwd=folder, cursor_style=2, sync=True, **options)
+        # Colour 14 is the terminal's 11 (its order is ANSI's).
+        colours, yellow = (palette_colours, "rgb:ff/ff/55") if palette else \
+            (foregrounds, "255;255;85")
+        seen = set()
+
+        def shows(colour):
+            shown = colours(t)
+            seen.update(shown)
+            return colour in shown if colour else shown
+
+        # Black, once the start-up has faded out the screen it found (in the palette's way, the
+        # palette set first as the DAC's entries then are).
+        t.wait_for(lambda: not colours(t) and (len(t.palette) == 16 or not palette),
+                   "the black screen", limit=20)
+        t.wait_for(lambda: shows(None), "the fade-in", limit=20)
+        begin = time.monotonic()
+        t.wait_for(lambda: shows(yellow), "the end of the fade-in", limit=20)
+        took = time.monotonic() - begin
+        assert 0.3 < took < 1.2, "the fade-in took %.2f s" % took
+        assert len(seen) >= 20, "only %d colours shown: the fade came in %s" % (len(seen), seen)
+        t.type("\x1c")
+        assert t.wait_exit() == ("exit", 255), t.status
+    return case
 
 
 sys.exit(run_cases([("paste", paste), ("Ctrl+Z in the form", stop_in_the_form), ("bell", bell),
-                    ("20 kB/s", slow_link)]))
+                    ("24-bit colour, 20 kB/s", slow_link(20000, False)),
+                    ("palette, 20 kB/s", slow_link(20000, True))]))
