@@ -89,7 +89,7 @@ std::string output;  // what the terminal has not yet taken
 bool querying = false;
 size_t sinceQuery = 0;  // bytes queued since the last query
 unsigned queriesSent = 0, queriesAnswered = 0;
-int64_t answerAwaitedSince = 0;  // when the oldest query still owed an answer went out
+int64_t answerAwaitedSince = 0;  // when the last answer came, or the first query owed went out
 DeviceAttributesAnswers deviceAttributes;
 // Input that a hand-back before a stop read while it took the answers, for Read afterwards.
 char keptInput[4096];

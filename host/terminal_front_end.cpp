@@ -289,15 +289,17 @@ void TerminalFrontEnd::Draw(uint64_t frame) {
 void TerminalFrontEnd::Finish() {
     CatchUp();
     // The screen the program left, all of it, to a terminal that reads, however slowly; after a
-    // Ctrl+Break, and at one during the wait, the hand-back cuts the wait short.
-    while (!broken_ && (owed_ || terminal_.Behind())) {
+    // Ctrl+Break for as long as a terminal that reads takes, and at one during the wait not at
+    // all any longer: the hand-back then cuts it short.
+    Clock::time_point giveUp = broken_ ? Clock::now() + kAnswerTime * 5 : Clock::time_point::max();
+    while ((owed_ || terminal_.Behind()) && Clock::now() < giveUp) {
         if (!terminal_.Behind()) {
             Draw(LatestRetrace(pc_.Now()));
             continue;
         }
         struct pollfd terminal = {terminal_.Descriptor(), POLLIN, 0};
         if (terminal_.Writing()) terminal.events |= POLLOUT;
-        if (poll(&terminal, 1, 100) > 0) {
+        if (poll(&terminal, 1, int(kAnswerTime.count())) > 0) {
             if (terminal.revents & POLLOUT) terminal_.Flush();
             if (terminal.revents & (POLLIN | POLLHUP | POLLERR)) ReadInput();
         }

@@ -42,9 +42,9 @@ class TerminalFrontEnd : public emulated::KeySource {
     void WaitUntil(std::chrono::steady_clock::time_point deadline);
     // The frame listener: draws what the frame shows anew, at the real time of its retrace.
     void Present(uint64_t frame);
-    // Draws the last frame, waits until the terminal has taken it (unless a Ctrl+Break ended
-    // the program or comes meanwhile) and gives the terminal back, the prompt below the
-    // program's cursor.
+    // Draws the last frame, waits until the terminal has taken it (after a Ctrl+Break a quarter
+    // of a second at most, and no longer once one comes meanwhile) and gives the terminal back,
+    // the prompt below the program's cursor.
     void Finish();
 
     // The keyboard's source: the terminal's input. While the window is too small to show the
