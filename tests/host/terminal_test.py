@@ -134,9 +134,10 @@ def stops_reading(answers, action, expected, limit):
         took = time.monotonic() - begin
         assert status == expected, "ended with %r, not %r" % (status, expected)
         assert took < limit, "ended %.2f s after, not within %.1f s" % (took, limit)
-        t.reading = True
-        t.quiet(0.05)
-        expect_given_back(t, answers.get("cursor_style") or 0, frame_cut=True)
+        if t.master is not None:
+            t.reading = True
+            t.quiet(0.05)
+            expect_given_back(t, answers.get("cursor_style") or 0, frame_cut=True)
     return case
 
 
@@ -149,6 +150,8 @@ cases += [
     ("SIGINT, terminal not reading", stops_reading(ANSWERS, kill(signal.SIGINT), exits(255), 1.0)),
     ("SIGTERM, terminal not reading",
      stops_reading(NO_ATTRIBUTES, kill(signal.SIGTERM), killed(signal.SIGTERM), 1.0)),
+    ("hang-up, terminal not reading",
+     stops_reading(NO_ATTRIBUTES, lambda t: t.hang_up(), killed(signal.SIGHUP), 1.0)),
 ]
 
 
