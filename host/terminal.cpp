@@ -16,8 +16,9 @@
 namespace host {
 namespace {
 
-// How long a hand-back waits for the terminal to take what is still to be sent and to answer the
-// queries it was sent, so that one that has stopped reading does not hold the end up.
+// How long a hand-back waits for the terminal to take more of what is still to be sent and to
+// answer another of the queries it was sent: as long as it goes on doing so, but a terminal that
+// has stopped reading does not hold the end up.
 constexpr int kHandBackMilliseconds = 250;
 // Where the terminal answers the primary device attributes query (DA1), one goes with every
 // this many bytes sent, between two writes or before a control sequence or string, and the
@@ -121,14 +122,17 @@ const int kEndingSignals[] = {SIGHUP,    SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIG
                               SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
                               SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
-// Writes what the terminal takes of the bytes until the deadline (at once, when it has passed):
-// the count written, or -1 when the terminal is gone. Safe inside a signal handler.
-ssize_t WriteUntil(const char* bytes, size_t count, int64_t deadline) {
+// Writes what the terminal takes of the bytes, waiting at most `patience` milliseconds (0: not
+// at all) for it to take more: the count written, or -1 when the terminal is gone. Safe inside a
+// signal handler.
+ssize_t WriteWithin(const char* bytes, size_t count, int patience) {
     size_t done = 0;
+    int64_t deadline = Milliseconds() + patience;
     while (done < count) {
         ssize_t n = write(descriptor, bytes + done, count - done);
         if (n > 0) {
             done += size_t(n);
+            deadline = Milliseconds() + patience;
         } else if (n < 0 && errno == EAGAIN) {
             int64_t left = deadline - Milliseconds();
             if (left <= 0) break;
@@ -168,17 +172,20 @@ ssize_t ReadWaiting(char* out) {
     return ssize_t(kept);
 }
 
-// Reads until the queries sent are answered or the deadline passes; other input is kept for
-// Read. Safe inside a signal handler.
-void TakeOwedAnswers(int64_t deadline) {
+// Reads until the queries sent are answered, waiting at most `patience` milliseconds for the
+// next answer; other input is kept for Read. Safe inside a signal handler.
+void TakeOwedAnswers(int patience) {
+    int64_t deadline = Milliseconds() + patience;
     while (queriesAnswered < queriesSent) {
         int64_t left = deadline - Milliseconds();
         if (left <= 0) return;
         struct pollfd readable = {descriptor, POLLIN, 0};
         if (poll(&readable, 1, int(left)) <= 0) continue;
         char bytes[256 + sizeof deviceAttributes.begun];
+        unsigned answered = queriesAnswered;
         ssize_t n = ReadWaiting(bytes);
         if (n < 0) return;
+        if (queriesAnswered != answered) deadline = Milliseconds() + patience;
         size_t room = sizeof keptInput - keptLength;
         size_t kept = size_t(n) < room ? size_t(n) : room;
         memcpy(keptInput + keptLength, bytes, kept);
@@ -206,12 +213,12 @@ struct Bytes {
 };
 
 // Writes the rest of what was queued, the terminal's settings, colours, palette and cursor back,
-// and takes the answers still owed, as far as the deadline lets it: a terminal that has not taken
-// the rest by then has it dropped, with the sequence it may cut short (CAN ends one) and the
+// and takes the answers still owed, while the terminal goes on taking and answering: one that has
+// stopped has the rest dropped, with the sequence it may cut short (CAN ends one) and the
 // synchronized update, and is not waited for again. Still in raw mode, so that the answers come as
 // they are typed. Safe inside a signal handler: no allocation, only poll, read, write and tcflush.
-void HandBack(int64_t deadline) {
-    ssize_t written = WriteUntil(output.data(), output.size(), deadline);
+void HandBack() {
+    ssize_t written = WriteWithin(output.data(), output.size(), kHandBackMilliseconds);
     bool dropped = written >= 0 && size_t(written) < output.size();
     output.clear();
     Bytes out;
@@ -234,8 +241,8 @@ void HandBack(int64_t deadline) {
     out.Add("\x1b[?25h\x1b[");
     out.AddNumber(promptRow + 1);
     out.Add(";1H\r\n");
-    WriteUntil(out.text, out.length, deadline);
-    TakeOwedAnswers(deadline);
+    WriteWithin(out.text, out.length, kHandBackMilliseconds);
+    TakeOwedAnswers(kHandBackMilliseconds);
 }
 
 // The settings as they were. (The output written so far was processed as it was written: no
@@ -246,7 +253,7 @@ void GiveBackSettings() { tcsetattr(descriptor, TCSANOW, &saved); }
 void GiveBack() {
     if (!raw) return;
     raw = 0;
-    HandBack(Milliseconds() + kHandBackMilliseconds);
+    HandBack();
     GiveBackSettings();
 }
 
@@ -393,7 +400,7 @@ void Terminal::Restore(int row, std::string leftForTheShell) {
     SignalsHeld held;
     if (!raw) return;
     promptRow = row;
-    HandBack(Milliseconds() + kHandBackMilliseconds);
+    HandBack();
     // The input still unread, and what a stop kept, go behind what the program left unread.
     leftForTheShell.append(keptInput, keptLength);
     keptLength = 0;
@@ -467,7 +474,7 @@ void Terminal::Flush() {
     ssize_t written;
     {
         SignalsHeld held;
-        written = WriteUntil(output.data(), output.size(), 0);
+        written = WriteWithin(output.data(), output.size(), 0);
         if (written > 0) output.erase(0, size_t(written));
     }
     if (written < 0) HangUp();

@@ -37,11 +37,11 @@ class Terminal {
     void NotePaletteSet();
     // Puts back the saved settings, the default colours, the palette, the cursor's style and a
     // visible cursor, with the cursor at the start of the line below `row` (from 0), where the
-    // shell's prompt then comes. What the terminal has not taken of the output a quarter of a
-    // second later is dropped. leftForTheShell, the input read that the program did not take,
-    // and the input still unread wait in the terminal for the shell, but the control codes that
-    // it or the line discipline would take for an end of input, an interrupt, a suspend or a
-    // quit.
+    // shell's prompt then comes. What the terminal has not taken of the output when it has
+    // taken nothing more for a quarter of a second is dropped. leftForTheShell, the input read that
+    // the program did not take, and the input still unread wait in the terminal for the shell, but
+    // the control codes that it or the line discipline would take for an end of input, an
+    // interrupt, a suspend or a quit.
     void Restore(int row, std::string leftForTheShell);
     // Where Restore, also from a signal, puts the prompt.
     void SetPromptRow(int row);
