@@ -22,7 +22,7 @@ constexpr double kFrameGap = 0.003;
 
 PtyProgram::PtyProgram(const std::string& path, const std::vector<std::string>& environment,
                        bool palette)
-    : palette_(palette) {
+    : replies_(palette) {
     struct winsize size = {25, 80, 0, 0};
     start_ = std::chrono::steady_clock::now();
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
@@ -70,21 +70,8 @@ bool PtyProgram::ReadOnce(double untilSeconds) {
     return true;
 }
 
-// The questions at the start end with DA1, which a terminal answers last: the palette's colour 0
-// where there is one, no cursor style, mode 2026 known and reset, and a VT220's attributes. A
-// DA1 asked later, with the output, is answered as it comes.
 void PtyProgram::Answer() {
-    std::string asked = asked_ + output_.back().bytes;
-    std::string answers;
-    for (size_t at = asked.find("\x1b[c"); at != std::string::npos;
-         at = asked.find("\x1b[c", at + 3)) {
-        if (!answered_ && palette_) answers += "\x1b]4;0;rgb:0000/0000/0000\x1b\\";
-        if (!answered_) answers += "\x1bP0$r\x1b\\\x1b[?2026;2$y";
-        answered_ = true;
-        answers += "\x1b[?62;22c";
-    }
-    // A question's beginning, for the next read.
-    asked_ = answered_ ? asked.substr(asked.size() < 2 ? 0 : asked.size() - 2) : asked;
+    std::string answers = replies_.To(output_.back().bytes);
     if (!answers.empty()) Type(answers);
 }
 

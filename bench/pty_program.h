@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/terminal_replies.h"
+
 namespace bench {
 
 // What the program wrote at one time: the writes that came less than 3 ms apart, and when the
@@ -54,9 +56,7 @@ class PtyProgram {
     int master_ = -1;
     std::chrono::steady_clock::time_point start_;
     std::vector<Chunk> output_;
-    bool palette_;
-    bool answered_ = false;
-    std::string asked_;  // the output until the questions are answered, then its last bytes
+    TerminalReplies replies_;
 };
 
 }  // namespace bench

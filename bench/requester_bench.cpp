@@ -567,7 +567,7 @@ int main() {
     snprintf(text, sizeof text, "%d of %d steps resend", cube.stepsResent, cube.steps);
     Row("256-colour path: steps that resend what shows", text, "", "no repeated codes");
     Row("fades, direct colour: the intro's fade-in", Format("%.0f kB", direct.fadeInBytes / 1000),
-        "", "<= 150 kB a fade");
+        "", "<= 120 kB a fade");
     Row("  with the terminal's palette", Format("%.0f kB", palette.fadeInBytes / 1000), "", "");
     snprintf(text, sizeof text, "%.0f kB, %d cells changed", direct.startFadeOutBytes / 1000,
              direct.startFadeOutLooks);

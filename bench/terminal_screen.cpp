@@ -105,6 +105,18 @@ void TerminalScreen::LineFeed() {
     changes_.looks += columns_ * rows_;
 }
 
+void TerminalScreen::ReverseIndex() {
+    wrapPending_ = false;
+    if (row_ > 0) {
+        --row_;
+        return;
+    }
+    // The top line: everything moves down a row.
+    std::rotate(cells_.rbegin(), cells_.rbegin() + columns_, cells_.rend());
+    for (int column = 0; column < columns_; ++column) At(0, column) = ShownCell{};
+    changes_.looks += columns_ * rows_;
+}
+
 void TerminalScreen::Print(char32_t character) {
     if (wrapPending_) {
         wrapPending_ = false;
@@ -141,6 +153,7 @@ void TerminalScreen::Byte(uint8_t byte) {
         sequence_.clear();
         if (byte == '[') state_ = State::kCsi;
         if (byte == ']') state_ = State::kOsc;
+        if (byte == 'M') ReverseIndex();
         return;
     case State::kCsi:
         if (byte >= 0x40 && byte <= 0x7E) {

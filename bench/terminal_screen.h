@@ -70,6 +70,7 @@ class TerminalScreen {
     void Print(char32_t character);
     void Write(ShownCell& cell, char32_t character);
     void LineFeed();
+    void ReverseIndex();
     void Control(uint8_t byte);
     void Csi(char final);
     void Sgr();

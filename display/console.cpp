@@ -3,13 +3,14 @@
 
 #include "display/console_output.h"
 #include "machine/machine.h"
+#include "machine/text_mode.h"
 
 PROGRAM_DATA uint8_t textAttribute;
 
 namespace {
 
-const uint8_t kColumns = 80;
-const uint8_t kRows = 25;
+using text_mode::kColumns;
+using text_mode::kRows;
 const uint8_t kBlinkBit = 0x80;
 const uint8_t kBlank = 32;
 

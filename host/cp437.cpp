@@ -83,7 +83,11 @@ bool CharacterCode(char32_t character, uint8_t* code) {
 
 bool TypedCharacterCode(char32_t character, uint8_t* code) {
     uint8_t found;
-    if (!CharacterCode(character, &found) || found < 0x20 || found == 0x7F) return false;
+    if (!CharacterCode(character, &found) || found == 0x7F) return false;
+    // Of the codes below 20h only the two characters of text, ¶ (14h) and § (15h), are typed:
+    // the others are the VGA's pictures (☺, ♪, ←) on the codes of control keys (Enter is 0Dh,
+    // Esc 1Bh), which a layout's arrows and symbols must not become.
+    if (found < 0x20 && character != U'\u00B6' && character != U'\u00A7') return false;
     *code = found;
     return true;
 }

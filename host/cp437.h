@@ -15,8 +15,9 @@ char32_t GlyphCharacter(uint8_t code);
 // false for a character outside the code page.
 bool CharacterCode(char32_t character, uint8_t* code);
 
-// The code page 437 character of a typed Unicode character: printable ASCII and the characters
-// of codes 80h-FFh. Returns false for everything else (controls, pictures, other scripts).
+// The code page 437 character of a typed Unicode character: printable ASCII, the characters
+// of codes 80h-FFh and ¶ and § (14h, 15h). Returns false for everything else (controls, the
+// pictures, other scripts).
 bool TypedCharacterCode(char32_t character, uint8_t* code);
 
 }  // namespace host

@@ -4,7 +4,8 @@
 // Prints what the program wrote to its standard output (the run time's error report, "^C"),
 // then "exit code N", and exits with N. A bad command line is one line on standard error and
 // exit code 2; so are a key script that runs out while the program waits, a frame that the
-// program does not live to see and an output that cannot be written.
+// program does not live to see and an output that cannot be written. A signal that ends it
+// first removes the files that the program had not closed.
 #include <stdio.h>
 #include <string.h>
 
@@ -14,10 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "host/ending_signals.h"
 #include "host/run_options.h"
 #include "host/session.h"
 #include "host/snapshot.h"
-#include "machine/machine.h"
+#include "machine/program.h"
 
 namespace {
 
@@ -35,27 +37,13 @@ struct Request {
 struct Options {
     host::SessionOptions session;
     std::vector<Request> requests;
-    bool help = false;
-    bool version = false;
 };
 
-void PrintUsage(const std::string& name) {
-    std::cout << "usage: " << name << " [OPTION]...\n"
-              << "Runs the program on the emulated PC and the virtual clock, typed by a key "
-                 "script.\n"
-              << host::kSessionOptionsUsage
-              << "  --snapshot FRAME:PATH.png the screen as the VGA shows it at the start of "
-                 "that\n"
-              << "                            frame's retrace, or at the end (end:PATH.png)\n"
-              << "  --text [FRAME:|end:]PATH  the screen's characters and attributes as text\n"
-              << "  --dac [FRAME:|end:]PATH   the 256 DAC entries\n"
-              << "  --help, --version\n"
-              << "Frames count from the power-on, 70.086 a second; the first key comes at frame "
-                 "10.\n"
-              << "Prints the program's standard output, then \"exit code N\", and exits with N; "
-                 "2 for\n"
-              << "a bad command line, a script that runs out, an output that cannot be written.\n";
-}
+const host::Usage kUsage = {
+    "Runs the program on the emulated PC and the virtual clock, typed by a key script.",
+    "Frames count from the power-on, 70.086 a second; the first key comes at frame 10.\n"
+    "Prints the program's standard output, then \"exit code N\", and exits with N; 2 for\n"
+    "a bad command line, a script that runs out, an output that cannot be written.\n"};
 
 // "FRAME:PATH", "end:PATH", or for text and DAC dumps a bare PATH (at the end).
 Request ParseRequest(What what, const std::string& option, const std::string& argument) {
@@ -75,29 +63,22 @@ Request ParseRequest(What what, const std::string& option, const std::string& ar
     return request;
 }
 
-Options ParseCommandLine(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help") {
-            options.help = true;
-        } else if (option == "--version") {
-            options.version = true;
-        } else if (host::TakeSessionOption(argc, argv, &i, &options.session)) {
-        } else if (option == "--snapshot") {
-            options.requests.push_back(
-                ParseRequest(What::kSnapshot, option, host::OptionValue(argc, argv, &i)));
-        } else if (option == "--text") {
-            options.requests.push_back(
-                ParseRequest(What::kText, option, host::OptionValue(argc, argv, &i)));
-        } else if (option == "--dac") {
-            options.requests.push_back(
-                ParseRequest(What::kDac, option, host::OptionValue(argc, argv, &i)));
-        } else {
-            throw host::OptionError("unknown option " + option);
-        }
-    }
-    return options;
+// The runner's own options: what it writes, and when.
+std::vector<host::ProgramOption> RequestOptions(Options* options) {
+    auto request = [options](What what, const char* option) {
+        return [options, what, option](const std::string& value) {
+            options->requests.push_back(ParseRequest(what, option, value));
+        };
+    };
+    return {
+        {"snapshot", "FRAME:PATH.png",
+         "the screen as the VGA shows it at the start of that\nframe's retrace, or at the end "
+         "(end:PATH.png)",
+         request(What::kSnapshot, "--snapshot")},
+        {"text", "[FRAME:|end:]PATH", "the screen's characters and attributes as text",
+         request(What::kText, "--text")},
+        {"dac", "[FRAME:|end:]PATH", "the 256 DAC entries", request(What::kDac, "--dac")},
+    };
 }
 
 bool WriteFile(const std::string& path, const std::string& contents) {
@@ -150,22 +131,14 @@ int Run(const Options& options, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* slash = strrchr(argv[0], '/');
-    const std::string name = slash ? slash + 1 : argv[0];
+    const std::string name = host::ProgramName(argv[0]);
+    Options options;
+    int exit = host::ReadCommandLine(argc, argv, kUsage, host::SessionOptionSet::kScript,
+                                     &options.session, RequestOptions(&options));
+    if (exit >= 0) return exit;
     try {
-        const Options options = ParseCommandLine(argc, argv);
-        if (options.help) {
-            PrintUsage(name);
-            return 0;
-        }
-        if (options.version) {
-            std::cout << name << " " << DALVEK_VERSION << "\n";
-            return 0;
-        }
+        host::RemoveUnfinishedFilesOnSignals();
         return Run(options, name);
-    } catch (const host::OptionError& error) {
-        std::cerr << name << ": " << error.what() << " (see " << name << " --help)\n";
-        return kBadRun;
     } catch (const std::exception& error) {
         std::cerr << name << ": " << error.what() << "\n";
         return kBadRun;

@@ -70,6 +70,9 @@ const char* LetterKey(uint8_t final) {
     }
 }
 
+// Longer than any reply that is asked for: a longer one is dropped whole.
+constexpr size_t kLongestReply = 256;
+
 }  // namespace
 
 void KeyDecoder::Feed(const uint8_t* bytes, size_t count, std::vector<KeyEvent>& out) {
@@ -77,23 +80,13 @@ void KeyDecoder::Feed(const uint8_t* bytes, size_t count, std::vector<KeyEvent>&
 }
 
 void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
+    if (stEnding_) {
+        stEnding_ = false;
+        if (byte == '\\') return;
+    }
     switch (state_) {
     case State::kGround: Ground(byte, out); return;
-    case State::kEscape:
-        if (byte == '[' || byte == 'O') {
-            state_ = byte == '[' ? State::kCsi : State::kSs3;
-            length_ = 0;
-            overlong_ = false;
-        } else if (byte == 0x1B) {
-            EmitNamed(out, "Esc");
-        } else {
-            state_ = State::kGround;
-            if (!EmitAlt(out, byte)) {
-                EmitNamed(out, "Esc");
-                Ground(byte, out);
-            }
-        }
-        return;
+    case State::kEscape: Escape(byte, out); return;
     case State::kLinuxFunction:
         // The Linux console's F1-F5: Esc [ [ A to Esc [ [ E.
         state_ = State::kGround;
@@ -106,7 +99,10 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
         return;
     case State::kCsi:
     case State::kSs3:
-        if (state_ == State::kCsi && byte == '[' && length_ == 0 && !overlong_) {
+        if (state_ == State::kCsi && length_ == 0 && !overlong_ && byte >= '<' && byte <= '?') {
+            state_ = State::kCsiReply;
+            reply_ = TerminalReply{TerminalReply::Kind::kCsi, std::string(1, char(byte))};
+        } else if (state_ == State::kCsi && byte == '[' && length_ == 0 && !overlong_) {
             state_ = State::kLinuxFunction;
         } else if ((byte >= 0x30 && byte <= 0x3F) ||
                    (byte >= 0x20 && byte <= 0x2F && byte != '$')) {
@@ -126,6 +122,110 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
         }
         return;
     case State::kUtf8: Utf8(byte, out); return;
+    case State::kCsiReply: ReplyByte(byte, out); return;
+    case State::kString: StringByte(byte, out); return;
+    case State::kStringEscape:
+        if (reply_.text.empty()) {
+            // Esc and "]" or "P", then Esc: keys.
+            StringWasKey(out);
+            state_ = State::kEscape;
+            Escape(byte, out);
+            return;
+        }
+        if (byte == '\\') {
+            EndReply();
+            state_ = State::kGround;
+            return;
+        }
+        // rxvt-unicode ends its OSC replies with a lone Esc: the Esc ends the string and begins
+        // what follows, another reply or a key's sequence.
+        EndReply();
+        state_ = State::kEscape;
+        if (byte != 0x1B) Escape(byte, out);
+        return;
+    }
+}
+
+void KeyDecoder::Escape(uint8_t byte, std::vector<KeyEvent>& out) {
+    if (byte == '[' || byte == 'O') {
+        state_ = byte == '[' ? State::kCsi : State::kSs3;
+        length_ = 0;
+        overlong_ = false;
+    } else if (byte == ']' || byte == 'P') {
+        state_ = State::kString;
+        reply_ = TerminalReply{byte == ']' ? TerminalReply::Kind::kOsc : TerminalReply::Kind::kDcs,
+                               std::string()};
+        overlong_ = false;
+    } else if (byte == 0x1B) {
+        EmitNamed(out, "Esc");
+    } else {
+        state_ = State::kGround;
+        if (!EmitAlt(out, byte)) {
+            EmitNamed(out, "Esc");
+            Ground(byte, out);
+        }
+    }
+}
+
+void KeyDecoder::ReplyByte(uint8_t byte, std::vector<KeyEvent>& out) {
+    if (byte >= 0x20 && byte <= 0x7E) {
+        if (reply_.text.size() < kLongestReply) {
+            reply_.text += char(byte);
+        } else {
+            overlong_ = true;
+        }
+        if (byte >= 0x40) {
+            EndReply();
+            state_ = State::kGround;
+        }
+        return;
+    }
+    // A control or non-ASCII byte is no part of a reply: what came of it is dropped.
+    state_ = State::kGround;
+    reply_ = TerminalReply{};
+    Ground(byte, out);
+}
+
+void KeyDecoder::StringByte(uint8_t byte, std::vector<KeyEvent>& out) {
+    if (byte >= 0x20 && byte <= 0x7E) {
+        if (reply_.text.size() < kLongestReply) {
+            reply_.text += char(byte);
+        } else {
+            overlong_ = true;
+        }
+    } else if (byte == 0x1B) {
+        state_ = State::kStringEscape;
+    } else if (byte == 0x07) {
+        // BEL ends an OSC as ST does; no DCS holds one.
+        EndReply();
+        state_ = State::kGround;
+    } else if (byte == 0x18 || byte == 0x1A) {
+        // CAN and SUB cancel the string.
+        reply_ = TerminalReply{};
+        state_ = State::kGround;
+    } else {
+        // A control or non-ASCII byte is no part of a reply: a key, and what came before it
+        // was keys too if it was only the Esc and the introducer.
+        if (reply_.text.empty()) StringWasKey(out);
+        reply_ = TerminalReply{};
+        state_ = State::kGround;
+        Ground(byte, out);
+    }
+}
+
+void KeyDecoder::EndReply() {
+    if (!overlong_) replies_.push_back(std::move(reply_));
+    reply_ = TerminalReply{};
+    overlong_ = false;
+}
+
+void KeyDecoder::StringWasKey(std::vector<KeyEvent>& out) {
+    uint8_t introducer = reply_.kind == TerminalReply::Kind::kOsc ? ']' : 'P';
+    reply_ = TerminalReply{};
+    state_ = State::kGround;
+    if (!EmitAlt(out, introducer)) {
+        EmitNamed(out, "Esc");
+        Ground(introducer, out);
     }
 }
 
@@ -196,10 +296,46 @@ void KeyDecoder::EndSequence(uint8_t final, bool ss3, std::vector<KeyEvent>& out
     if (key) EmitExtended(out, key, modifiers);
 }
 
+bool KeyDecoder::Pending() const {
+    switch (state_) {
+    case State::kGround:
+    case State::kCsiReply: return false;
+    case State::kString: return reply_.text.empty();
+    default: return true;
+    }
+}
+
+bool KeyDecoder::KeyMayFollow() const {
+    return Pending() && !(state_ == State::kStringEscape && !reply_.text.empty());
+}
+
 void KeyDecoder::Timeout(std::vector<KeyEvent>& out) {
-    if (state_ == State::kEscape) EmitNamed(out, "Esc");
+    switch (state_) {
+    case State::kEscape: EmitNamed(out, "Esc"); break;
+    case State::kCsiReply: return;
+    case State::kString:
+        if (!reply_.text.empty()) return;
+        StringWasKey(out);
+        break;
+    case State::kStringEscape:
+        if (reply_.text.empty()) {
+            StringWasKey(out);
+            EmitNamed(out, "Esc");
+        } else {
+            EndReply();
+            stEnding_ = true;
+        }
+        break;
+    default: break;
+    }
     state_ = State::kGround;
     utf8_ = Utf8Decoder();
+}
+
+std::vector<TerminalReply> KeyDecoder::TakeReplies() {
+    std::vector<TerminalReply> replies;
+    replies.swap(replies_);
+    return replies;
 }
 
 }  // namespace host

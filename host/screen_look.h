@@ -7,11 +7,12 @@
 
 #include "host/glyph_map.h"
 #include "machine/emulated/vga_adapter.h"
+#include "machine/text_mode.h"
 
 namespace host {
 
-constexpr int kColumns = 80;
-constexpr int kRows = 25;
+constexpr int kColumns = text_mode::kColumns;
+constexpr int kRows = text_mode::kRows;
 constexpr int kCells = kColumns * kRows;
 
 struct Rgb8 {

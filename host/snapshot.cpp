@@ -66,18 +66,25 @@ void RecolourCells(const emulated::VgaAdapter& vga, CellDots cells[kCells]) {
     for (int cell = 0; cell < kCells; ++cell) Colour(cells[cell], text[2 * cell + 1], colours);
 }
 
-RgbImage RenderScreen(const emulated::VgaAdapter& vga, uint64_t frame) {
+PaletteImage RenderScreen(const emulated::VgaAdapter& vga, uint64_t frame) {
     std::vector<CellDots> cells(kCells);
     DrawCells(vga, frame, cells.data());
-    RgbImage image(kSnapshotWidth, kSnapshotHeight);
+    // The palette is the 16 text colours, and each dot names its cell's foreground or
+    // background colour: the DAC's colours exactly, in a quarter of the bytes of RGB.
+    const TextColours colours = TextColoursOf(vga);
+    std::vector<PaletteColour> palette;
+    for (const Rgb8& c : colours.colour) palette.push_back({c.r, c.g, c.b});
+    PaletteImage image(kSnapshotWidth, kSnapshotHeight, std::move(palette));
+    const uint8_t* text = vga.TextMemory();
     for (int cell = 0; cell < kCells; ++cell) {
         const CellDots& dots = cells[cell];
-        const uint8_t fg[3] = {dots.foreground.r, dots.foreground.g, dots.foreground.b};
-        const uint8_t bg[3] = {dots.background.r, dots.background.g, dots.background.b};
-        int x = cell % kColumns * kCellWidth, y = cell / kColumns * kCellHeight;
-        for (int line = 0; line < kCellHeight; ++line) {
+        const uint8_t attribute = text[2 * cell + 1];
+        const uint8_t fg = attribute & 15, bg = (attribute >> 4) & 7;
+        uint8_t* p = &image.pixels[size_t(cell / kColumns * kCellHeight * kSnapshotWidth +
+                                          cell % kColumns * kCellWidth)];
+        for (int line = 0; line < kCellHeight; ++line, p += kSnapshotWidth) {
             for (int dot = 0; dot < kCellWidth; ++dot) {
-                image.Set(x + dot, y + line, dots.lines[line] & (0x100 >> dot) ? fg : bg);
+                p[dot] = dots.lines[line] & (0x100 >> dot) ? fg : bg;
             }
         }
     }

@@ -36,8 +36,9 @@ void DrawCells(const emulated::VgaAdapter& vga, uint64_t frame, CellDots cells[k
 // that a change of the DAC alone changes.
 void RecolourCells(const emulated::VgaAdapter& vga, CellDots cells[kCells]);
 
-// The screen at the given frame, its cells drawn as DrawCells draws them.
-RgbImage RenderScreen(const emulated::VgaAdapter& vga, uint64_t frame);
+// The screen at the given frame, its cells drawn as DrawCells draws them, in the 16 text
+// colours.
+PaletteImage RenderScreen(const emulated::VgaAdapter& vga, uint64_t frame);
 
 // RenderScreen written as a PNG file; false when it cannot be written.
 bool WriteSnapshot(const std::string& path, const emulated::VgaAdapter& vga, uint64_t frame);

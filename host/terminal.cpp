@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -11,7 +12,7 @@
 
 #include <time.h>
 
-#include <chrono>
+#include "machine/emulated/unfinished_files.h"
 
 namespace host {
 namespace {
@@ -23,54 +24,10 @@ constexpr int kHandBackMilliseconds = 250;
 // Where the terminal answers the primary device attributes query (DA1), one goes with every
 // this many bytes sent, between two writes or before a control sequence or string, and the
 // terminal is behind while one is not yet answered; an answer still owed after this long is given
-// up (and taken out when it comes).
+// up. The key decoder takes the answers out of the input, as it takes every reply.
 constexpr size_t kBytesPerQuery = 1024;
 constexpr int64_t kAnswerGivenUpMilliseconds = 2000;
 constexpr char kQuery[] = "\x1b[c";
-
-// The answers to the device attributes query, Esc [ ? digits and semicolons c, taken out of the
-// input. One begun at the end of a read is held until the rest comes (no key sends Esc [ ?).
-// Without allocating: the hand-back in a signal handler uses it too.
-struct DeviceAttributesAnswers {
-    char begun[96];  // xterm's answer has some forty bytes
-    size_t length = 0;
-    // Copies the bytes to out, but the answers; out has room for count + sizeof begun. Returns
-    // the count copied and adds the answers taken to *answers.
-    size_t Take(const char* bytes, size_t count, char* out, unsigned* answers) {
-        size_t copied = 0;
-        for (size_t i = 0; i < count; ++i) {
-            char byte = bytes[i];
-            bool goesOn = (length == 0 && byte == '\x1b') || (length == 1 && byte == '[') ||
-                          (length == 2 && byte == '?') ||
-                          (length >= 3 && ((byte >= '0' && byte <= '9') || byte == ';') &&
-                           length < sizeof begun);
-            if (goesOn) {
-                begun[length++] = byte;
-            } else if (length >= 3 && byte == 'c') {
-                length = 0;
-                ++*answers;
-            } else {
-                memcpy(out + copied, begun, length);
-                copied += length;
-                // The byte may begin an answer of its own.
-                if (length > 0 && byte == '\x1b') {
-                    begun[0] = byte;
-                    length = 1;
-                } else {
-                    length = 0;
-                    out[copied++] = byte;
-                }
-            }
-        }
-        // An Esc, or Esc [, at the end may be a key of its own.
-        if (length < 3) {
-            memcpy(out + copied, begun, length);
-            copied += length;
-            length = 0;
-        }
-        return copied;
-    }
-};
 
 // What the signal handlers need, kept where they can reach it without allocating. The output
 // queue and the queries' count change only with the signals blocked, so that a handler sees
@@ -82,6 +39,8 @@ struct termios rawSettings;  // ours
 volatile sig_atomic_t promptRow = 0;
 volatile sig_atomic_t cursorStyle = -1;
 volatile sig_atomic_t cursorShapeSet = 0;
+// The OSC 4 that sets each palette entry back, and the entries set, a bit each.
+char paletteRestore[kTerminalColours][48];
 volatile sig_atomic_t paletteSet = 0;
 volatile sig_atomic_t interrupted = 0;
 volatile sig_atomic_t resized = 0;
@@ -91,8 +50,7 @@ bool querying = false;
 size_t sinceQuery = 0;  // bytes queued since the last query
 unsigned queriesSent = 0, queriesAnswered = 0;
 int64_t answerAwaitedSince = 0;  // when the last answer came, or the first query owed went out
-DeviceAttributesAnswers deviceAttributes;
-// Input that a hand-back before a stop read while it took the answers, for Read afterwards.
+// Input that a hand-back read while answers were owed, for Read afterwards.
 char keptInput[4096];
 size_t keptLength = 0;
 
@@ -145,57 +103,39 @@ ssize_t WriteWithin(const char* bytes, size_t count, int patience) {
     return ssize_t(done);
 }
 
-// Reads what waits, without waiting, the answers taken out: the count of bytes in out (which
-// has room for 256 more than sizeof DeviceAttributesAnswers::begun), or -1 when the terminal
-// is gone. Safe inside a signal handler.
+// Reads what waits, without waiting, into out (room for 256 bytes): the count, or -1 when the
+// terminal is gone. Safe inside a signal handler.
 ssize_t ReadWaiting(char* out) {
     struct pollfd readable = {descriptor, POLLIN, 0};
     if (poll(&readable, 1, 0) <= 0) return 0;
-    char bytes[256];
     ssize_t n;
-    do n = read(descriptor, bytes, sizeof bytes);
+    do n = read(descriptor, out, 256);
     while (n < 0 && errno == EINTR);
     if (n < 0 && errno == EAGAIN) return 0;
     // Readable yet nothing to read: the terminal hung up.
     if (n <= 0) return -1;
-    if (!querying) {
-        memcpy(out, bytes, size_t(n));
-        return n;
-    }
-    unsigned answers = 0;
-    size_t kept = deviceAttributes.Take(bytes, size_t(n), out, &answers);
-    // One that answers no query still owed is an answer all the same, and is dropped.
-    for (; answers > 0 && queriesAnswered < queriesSent; --answers) {
-        ++queriesAnswered;
-        answerAwaitedSince = Milliseconds();
-    }
-    return ssize_t(kept);
+    return n;
 }
 
-// Reads until the queries sent are answered, waiting at most `patience` milliseconds for the
-// next answer; other input is kept for Read. Safe inside a signal handler.
-void TakeOwedAnswers(int patience) {
-    int64_t deadline = Milliseconds() + patience;
-    while (queriesAnswered < queriesSent) {
-        int64_t left = deadline - Milliseconds();
-        if (left <= 0) return;
+// While answers to the queries sent are owed, reads what comes, until nothing has for `patience`
+// milliseconds, and keeps it for Read, so that the answers do not reach whatever reads the
+// terminal next: the key decoder takes them out. Safe inside a signal handler.
+void KeepOwedAnswers(int patience) {
+    if (queriesAnswered == queriesSent) return;
+    while (keptLength + 256 <= sizeof keptInput) {
         struct pollfd readable = {descriptor, POLLIN, 0};
-        if (poll(&readable, 1, int(left)) <= 0) continue;
-        char bytes[256 + sizeof deviceAttributes.begun];
-        unsigned answered = queriesAnswered;
-        ssize_t n = ReadWaiting(bytes);
-        if (n < 0) return;
-        if (queriesAnswered != answered) deadline = Milliseconds() + patience;
-        size_t room = sizeof keptInput - keptLength;
-        size_t kept = size_t(n) < room ? size_t(n) : room;
-        memcpy(keptInput + keptLength, bytes, kept);
-        keptLength += kept;
+        int ready = poll(&readable, 1, patience);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return;
+        ssize_t n = ReadWaiting(keptInput + keptLength);
+        if (n <= 0) return;
+        keptLength += size_t(n);
     }
 }
 
 // A byte string built without allocating, for the signal handlers.
 struct Bytes {
-    char text[160];
+    char text[160 + sizeof paletteRestore];
     size_t length = 0;
     void Add(const char* part) {
         size_t n = strlen(part);
@@ -213,10 +153,11 @@ struct Bytes {
 };
 
 // Writes the rest of what was queued, the terminal's settings, colours, palette and cursor back,
-// and takes the answers still owed, while the terminal goes on taking and answering: one that has
-// stopped has the rest dropped, with the sequence it may cut short (CAN ends one) and the
-// synchronized update, and is not waited for again. Still in raw mode, so that the answers come as
-// they are typed. Safe inside a signal handler: no allocation, only poll, read, write and tcflush.
+// and keeps the input that brings the answers still owed, while the terminal goes on taking and
+// answering: one that has stopped has the rest dropped, with the sequence it may cut short (CAN
+// ends one) and the synchronized update, and is not waited for again. Still in raw mode, so that
+// the answers come as they are typed. Safe inside a signal handler: no allocation, only poll, read,
+// write and tcflush.
 void HandBack() {
     ssize_t written = WriteWithin(output.data(), output.size(), kHandBackMilliseconds);
     bool dropped = written >= 0 && size_t(written) < output.size();
@@ -231,7 +172,9 @@ void HandBack() {
         queriesAnswered = queriesSent;
     }
     out.Add("\x1b[0m");
-    if (paletteSet) out.Add("\x1b]104\x1b\\");
+    for (int entry = 0; entry < kTerminalColours; ++entry) {
+        if (paletteSet & 1 << entry) out.Add(paletteRestore[entry]);
+    }
     if (cursorShapeSet) {
         out.Add("\x1b[");
         out.AddNumber(cursorStyle < 0 ? 0 : cursorStyle);
@@ -242,7 +185,7 @@ void HandBack() {
     out.AddNumber(promptRow + 1);
     out.Add(";1H\r\n");
     WriteWithin(out.text, out.length, kHandBackMilliseconds);
-    TakeOwedAnswers(kHandBackMilliseconds);
+    KeepOwedAnswers(kHandBackMilliseconds);
 }
 
 // The settings as they were. (The output written so far was processed as it was written: no
@@ -283,6 +226,7 @@ void Unblock(int signal) {
 
 void OnEndingSignal(int signal) {
     int error = errno;
+    emulated::RemoveUnfinishedFiles();
     GiveBack();
     errno = error;
     // The handler was reset to the default on entry: the signal, raised again, takes its course
@@ -367,32 +311,27 @@ void Terminal::EnterRawMode() {
     tcsetattr(descriptor, TCSANOW, &rawSettings);
 }
 
-TerminalAnswers Terminal::Ask(std::string* typed) {
-    using Clock = std::chrono::steady_clock;
-    Write(kTerminalQueries);
-    AnswerReader reader;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(1500);
-    while (!reader.answers().complete) {
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) break;
-        struct pollfd input = {descriptor, short(Writing() ? POLLIN | POLLOUT : POLLIN), 0};
-        int ready = poll(&input, 1, int(left));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
-        Flush();
-        std::string bytes = Read();
-        reader.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), typed);
-    }
-    reader.Finish(typed);
-    return reader.answers();
-}
-
 void Terminal::QueryWithOutput() { querying = true; }
+
+bool Terminal::TakeQueryAnswer() {
+    SignalsHeld held;
+    if (queriesAnswered == queriesSent) return false;
+    ++queriesAnswered;
+    answerAwaitedSince = Milliseconds();
+    return true;
+}
 
 void Terminal::SetCursorStyleToRestore(int style) { cursorStyle = style; }
 void Terminal::NoteCursorShapeSet() { cursorShapeSet = 1; }
-void Terminal::NotePaletteSet() { paletteSet = 1; }
+void Terminal::SetPaletteToRestore(const std::string (&colours)[kTerminalColours]) {
+    for (int entry = 0; entry < kTerminalColours; ++entry) {
+        std::string osc = "\x1b]4;" + std::to_string(entry) + ";" + colours[entry] + "\x1b\\";
+        bool fits = !colours[entry].empty() && osc.size() < sizeof paletteRestore[entry];
+        snprintf(paletteRestore[entry], sizeof paletteRestore[entry], "%s",
+                 fits ? osc.c_str() : "");
+    }
+}
+void Terminal::NotePaletteEntriesSet(unsigned entries) { paletteSet = int(entries); }
 
 void Terminal::SetPromptRow(int row) { promptRow = row; }
 
@@ -400,14 +339,16 @@ void Terminal::Restore(int row, std::string leftForTheShell) {
     SignalsHeld held;
     if (!raw) return;
     promptRow = row;
+    // Input that comes while answers are still owed may hold them: it is no key for the shell.
+    bool answersOwed = queriesAnswered < queriesSent;
     HandBack();
     // The input still unread, and what a stop kept, go behind what the program left unread.
-    leftForTheShell.append(keptInput, keptLength);
+    if (!answersOwed) leftForTheShell.append(keptInput, keptLength);
     keptLength = 0;
-    for (char bytes[256 + sizeof deviceAttributes.begun];;) {
+    for (char bytes[256];;) {
         ssize_t n = ReadWaiting(bytes);
         if (n <= 0) break;
-        leftForTheShell.append(bytes, size_t(n));
+        if (!answersOwed) leftForTheShell.append(bytes, size_t(n));
     }
     // The terminal's input buffer is empty now: typed into it again, in raw mode as it was read,
     // but the control codes that the line discipline or a shell takes for the end of its input,
@@ -428,6 +369,7 @@ void Terminal::Restore(int row, std::string leftForTheShell) {
 }
 
 void Terminal::HangUp() {
+    emulated::RemoveUnfinishedFiles();
     GiveBack();
     Install(SIGHUP, SIG_DFL, 0);
     raise(SIGHUP);
@@ -503,17 +445,12 @@ std::string Terminal::Read() {
         SignalsHeld held;
         bytes.assign(keptInput, keptLength);
         keptLength = 0;
-        char read[256 + sizeof deviceAttributes.begun];
+        char read[256];
         n = ReadWaiting(read);
         if (n > 0) bytes.append(read, size_t(n));
     }
     if (n < 0) HangUp();
     return bytes;
-}
-
-void Terminal::DiscardInput() {
-    // Read and dropped, not flushed: the answers owed to the queries are taken out on the way.
-    while (InputWaiting()) Read();
 }
 
 bool Terminal::TakeInterrupt() { return Take(interrupted); }

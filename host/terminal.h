@@ -22,26 +22,30 @@ class Terminal {
     // were ignored at start stay ignored (SIGQUIT from outside: Ctrl+\ is still Ctrl+Break);
     // SIGXFSZ is ignored, so that a file grown past its limit is a short write.
     void EnterRawMode();
-    // Asks the terminal about itself (kTerminalQueries) and waits for the answers, at most a
-    // second and a half; what was typed meanwhile is appended to typed.
-    TerminalAnswers Ask(std::string* typed);
     // For a terminal that answers the device attributes query: from now on one goes with the
     // output, every kilobyte or so, and the terminal is behind until it has answered it, so that
     // what waits in the link (a pseudo-terminal's buffer, an ssh connection) stays small and a
-    // frame drawn now shows soon. The answers are taken out of the input.
+    // frame drawn now shows soon.
     void QueryWithOutput();
+    // The terminal answered a device attributes query (the key decoder took the answer out of
+    // the input): true when the answer is to one sent with the output.
+    bool TakeQueryAnswer();
     // What the hand-back puts back besides the settings: the cursor style that the terminal
-    // answered (-1: none came, the terminal's default is sent) and whether the palette was set.
+    // answered (-1: none came, the terminal's default is sent), and the palette entries set, each
+    // to the colour the terminal answered for it (OSC 4, which every terminal with a palette
+    // that can be set takes; not all of them take OSC 104).
     void SetCursorStyleToRestore(int style);
     void NoteCursorShapeSet();
-    void NotePaletteSet();
+    void SetPaletteToRestore(const std::string (&colours)[kTerminalColours]);
+    void NotePaletteEntriesSet(unsigned entries);
     // Puts back the saved settings, the default colours, the palette, the cursor's style and a
     // visible cursor, with the cursor at the start of the line below `row` (from 0), where the
     // shell's prompt then comes. What the terminal has not taken of the output when it has
     // taken nothing more for a quarter of a second is dropped. leftForTheShell, the input read that
     // the program did not take, and the input still unread wait in the terminal for the shell, but
     // the control codes that it or the line discipline would take for an end of input, an
-    // interrupt, a suspend or a quit.
+    // interrupt, a suspend or a quit (and the input still unread only where no answer to a query
+    // is owed, as it may bring one).
     void Restore(int row, std::string leftForTheShell);
     // Where Restore, also from a signal, puts the prompt.
     void SetPromptRow(int row);
@@ -64,11 +68,9 @@ class Terminal {
     bool Behind();
     // Whether input waits, without reading it.
     bool InputWaiting() const;
-    // Reads what waits, without waiting, the answers to the queries sent with the output taken
-    // out; ends as HangUp does on a terminal that is gone.
+    // Reads what waits, without waiting (and first what a hand-back kept of it); ends as HangUp
+    // does on a terminal that is gone.
     std::string Read();
-    // Drops the input that waits unread.
-    void DiscardInput();
 
     // SIGINT and SIGQUIT (Ctrl+Break), SIGWINCH, and a continue after a stop, noted by their
     // handlers and taken here.

@@ -14,20 +14,29 @@ TerminalCapabilities CapabilitiesOf(const char* term, const char* colorterm, con
     }
     // A type that this machine's terminfo does not know (a newer terminal reached over ssh)
     // is taken as the ANSI terminal that every current one is.
-    bool movesCursor = true;
+    bool movesCursor = true, ansiColours = true;
     int colours = 16;
     bool rgb = false;
     int error = 0;
     if (setupterm(term, -1, &error) == OK) {
-        char cursorAddress[] = "cup", colourCount[] = "colors", directColour[] = "RGB";
-        const char* cup = tigetstr(cursorAddress);
-        movesCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
-        colours = tigetnum(colourCount);
-        rgb = tigetflag(directColour) > 0 || tigetnum(directColour) > 0;
+        auto has = [](const char* name) {
+            const char* value = tigetstr(const_cast<char*>(name));
+            return value != nullptr && value != reinterpret_cast<char*>(-1);
+        };
+        movesCursor = has("cup");
+        ansiColours = has("setaf");
+        colours = tigetnum(const_cast<char*>("colors"));
+        // RGB as ncurses gives it, or Tc as tmux and its users do.
+        rgb = tigetflag(const_cast<char*>("RGB")) > 0 || tigetnum(const_cast<char*>("RGB")) > 0 ||
+              tigetflag(const_cast<char*>("Tc")) > 0;
         del_curterm(cur_term);
     }
     if (!movesCursor) {
         capabilities.reason = "the terminal \"" + std::string(term) + "\" cannot move its cursor";
+        return capabilities;
+    }
+    if (!ansiColours) {
+        capabilities.reason = "the terminal \"" + std::string(term) + "\" has no ANSI colours";
         return capabilities;
     }
     if (codeset == nullptr || strcmp(codeset, "UTF-8") != 0) {

@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace host {
 namespace {
 
@@ -26,13 +28,67 @@ uint64_t LatestRetrace(uint64_t tick) {
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc,
-                                   const emulated::RealClock& clock, ColourMode colours,
-                                   const TerminalAnswers& answers)
+                                   const emulated::RealClock& clock, ColourMode colours)
     : terminal_(terminal),
       pc_(pc),
       clock_(clock),
-      writer_(colours, answers.synchronized, answers.refreshAfterPaletteChange),
+      directColours_(colours),
+      writer_(colours, false),
       bells_(pc.bios().beeps) {}
+
+void TerminalFrontEnd::Probe() {
+    terminal_.Write(probe_.Start(Clock::now()));
+    for (;;) {
+        Clock::time_point now = Clock::now();
+        if (probe_.Settled(now)) break;
+        // Wakes for input, and at the Esc timeout of a key begun, so that an Esc typed before
+        // the answers is the Esc key whatever comes after it.
+        Clock::time_point wake = probe_.SettledBy();
+        if (decoder_.Pending()) {
+            wake = std::min(
+                wake, lastInput_ + std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds));
+        }
+        auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count();
+        if (wait < 0) wait = 0;
+        struct timespec timeout = {time_t(wait / 1000000000), long(wait % 1000000000)};
+        struct pollfd terminal = {terminal_.Descriptor(), POLLIN, 0};
+        if (terminal_.Writing()) terminal.events |= POLLOUT;
+        if (ppoll(&terminal, 1, &timeout, nullptr) > 0 && (terminal.revents & POLLOUT)) {
+            terminal_.Flush();
+        }
+        ReadInput();
+    }
+    probe_.Settle();
+    const TerminalAnswers& answers = probe_.answers();
+    terminal_.SetCursorStyleToRestore(answers.cursorStyle);
+    if (answers.deviceAttributes) terminal_.QueryWithOutput();
+    if (directColours_ == ColourMode::kStandard16 && answers.colours256) {
+        directColours_ = ColourMode::kCube256;
+    }
+    if (answers.palette) {
+        // A palette that can be set shows the adapter's 16 colours exactly.
+        terminal_.SetPaletteToRestore(answers.colours);
+        writer_ = AnsiWriter(ColourMode::kTerminalPalette, answers.synchronized,
+                             answers.refreshAfterPaletteChange, answers.paletteChangesTogether);
+    } else {
+        writer_ = AnsiWriter(directColours_, answers.synchronized);
+    }
+}
+
+bool TerminalFrontEnd::TakeReplies() {
+    std::vector<TerminalReply> replies = decoder_.TakeReplies();
+    if (replies.empty()) return false;
+    Clock::time_point now = Clock::now();
+    for (const TerminalReply& reply : replies) {
+        // The answers to the device attributes queries that pace the output are counted there;
+        // every other reply is the probe's.
+        if (IsDeviceAttributes(reply) && terminal_.TakeQueryAnswer()) continue;
+        std::string more = probe_.Take(reply, now);
+        if (!more.empty()) terminal_.Write(more);
+    }
+    terminal_.SetCursorStyleToRestore(probe_.answers().cursorStyle);
+    return true;
+}
 
 void TerminalFrontEnd::CheckSize() {
     int columns = 0, rows = 0;
@@ -56,16 +112,13 @@ void TerminalFrontEnd::CheckSize() {
     } else {
         terminal_.Write(clear);
     }
-    // A key begun while the screen could not be seen ends there.
-    if (tooSmall_ && !small) decoder_ = KeyDecoder();
     tooSmall_ = small;
     writer_.Invalidate();
     drawn_ = false;
 }
 
-void TerminalFrontEnd::Start(const std::string& typed) {
+void TerminalFrontEnd::Start() {
     CheckSize();
-    Type(typed);
     Draw(pc_.Frame());
 }
 
@@ -74,47 +127,76 @@ void TerminalFrontEnd::HandleSignals() {
         terminal_.Resume();
         CheckSize();  // and the whole screen again at the next frame
     }
-    if (Terminal::TakeInterrupt()) PressCtrlBreak();
+    if (Terminal::TakeInterrupt()) {
+        // Ctrl+Break empties the keyboard buffer: the keys typed before it with it. What waits is
+        // read first, so that the replies among it are still taken.
+        for (int reads = 0; reads < 16 && terminal_.InputWaiting(); ++reads) ReadInput();
+        PressCtrlBreak();
+    }
     if (Terminal::TakeResize()) CheckSize();
 }
 
 void TerminalFrontEnd::PressCtrlBreak() {
-    // Ctrl+Break empties the keyboard buffer: the keys typed before it with it.
-    terminal_.DiscardInput();
+    keys_.clear();
     held_.clear();
-    heldKey_ = false;
-    decoder_ = KeyDecoder();
     pc_.keyboard().PressCtrlBreak();
     broken_ = true;
 }
 
-void TerminalFrontEnd::ReadInput() {
-    std::string bytes = terminal_.Read();
-    if (bytes.empty()) return;
-    lastInput_ = Clock::now();
-    if (tooSmall_) {
-        // The screen cannot be seen: Ctrl+C ends the program as Ctrl+Break does, and any other
-        // key is dropped, with the bell, not kept for a screen the user has not seen.
-        decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys_);
-        bool dropped = false;
-        for (const KeyEvent& key : keys_) {
-            if (key.ctrlBreak || key.character == 0x03) {
-                keys_.clear();
-                PressCtrlBreak();
-                return;
-            }
-            dropped = true;
+void TerminalFrontEnd::ReadInput() { Decode(terminal_.Read()); }
+
+void TerminalFrontEnd::Decode(const std::string& bytes) {
+    const auto escTimeout = std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds);
+    // What was begun timed out before these bytes came, when they came that much later.
+    if (decoder_.Pending() && Clock::now() >= lastInput_ + escTimeout) TimeOut();
+    if (!bytes.empty()) lastInput_ = Clock::now();
+    for (char byte : bytes) {
+        bool afterEsc = !begun_.empty() && begun_.back() == '\x1b';
+        size_t before = keys_.size();
+        decoder_.Feed(uint8_t(byte), keys_);
+        begun_ += byte;
+        if (TakeReplies()) {
+            // A reply ended here: its bytes are no input. The Esc that cut an OSC short (as
+            // rxvt-unicode ends its colour replies) begins what follows it.
+            size_t next = afterEsc && byte != '\\' ? (byte == '\x1b' ? 1 : 2) : 0;
+            begun_.erase(0, begun_.size() - next);
         }
-        keys_.clear();
-        if (dropped) terminal_.Write("\a");
-        return;
+        Hold(before);
     }
-    held_ += bytes;
-    // Whether a key is among what is held: the bytes as the decoder would take them now.
-    KeyDecoder decoder = decoder_;
-    decoder.Feed(reinterpret_cast<const uint8_t*>(held_.data()), held_.size(), keys_);
-    heldKey_ = !keys_.empty() || decoder.Pending();
-    keys_.clear();
+    if (decoder_.Pending() && Clock::now() >= lastInput_ + escTimeout) TimeOut();
+    if (!tooSmall_ || keys_.empty()) return;
+    // The screen cannot be seen: Ctrl+C ends the program as Ctrl+Break does, and any other key is
+    // dropped, with the bell, not kept for a screen the user has not seen.
+    bool broken = std::any_of(keys_.begin(), keys_.end(), [](const KeyEvent& key) {
+        return key.ctrlBreak || key.character == 0x03;
+    });
+    if (broken) {
+        PressCtrlBreak();
+    } else {
+        keys_.clear();
+        held_.clear();
+        terminal_.Write("\a");
+    }
+}
+
+void TerminalFrontEnd::TimeOut() {
+    size_t before = keys_.size();
+    decoder_.Timeout(keys_);
+    if (TakeReplies()) begun_.clear();
+    Hold(before);
+}
+
+void TerminalFrontEnd::Hold(size_t keysBefore) {
+    bool keys = keys_.size() > keysBefore;
+    if (decoder_.Between()) {
+        // The bytes begun made the keys, or nothing: a sequence no key sends is dropped.
+        if (keys) held_ += begun_;
+        begun_.clear();
+    } else if (keys && !begun_.empty()) {
+        // The last byte begins the next key.
+        held_.append(begun_, 0, begun_.size() - 1);
+        begun_.erase(0, begun_.size() - 1);
+    }
 }
 
 void TerminalFrontEnd::RingBells() {
@@ -124,13 +206,19 @@ void TerminalFrontEnd::RingBells() {
     bells_ = rung;
 }
 
-void TerminalFrontEnd::Type(const std::string& bytes) {
-    decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys_);
-    if (decoder_.Pending() &&
-        Clock::now() >=
-            lastInput_ + std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds)) {
-        decoder_.Timeout(keys_);
-    }
+// Input is what the sleeps read: the real time need not reach the emulated time for a look at
+// the keyboard, and a key typed meanwhile is taken after the next sleep, at most
+// RealClock::kMaxAhead later.
+bool TerminalFrontEnd::InputWaiting() {
+    HandleSignals();
+    if (tooSmall_) return false;
+    return !keys_.empty() || decoder_.KeyMayFollow();
+}
+
+void TerminalFrontEnd::TakeInput() {
+    HandleSignals();
+    if (tooSmall_) return;
+    ReadInput();
     for (const KeyEvent& key : keys_) {
         if (key.ctrlBreak) {
             pc_.keyboard().PressCtrlBreak();
@@ -139,25 +227,7 @@ void TerminalFrontEnd::Type(const std::string& bytes) {
         }
     }
     keys_.clear();
-}
-
-// Input is what the sleeps read: the real time need not reach the emulated time for a look at
-// the keyboard, and a key typed meanwhile is taken after the next sleep, at most
-// RealClock::kMaxAhead later.
-bool TerminalFrontEnd::InputWaiting() {
-    HandleSignals();
-    if (tooSmall_) return false;
-    return decoder_.Pending() || heldKey_;
-}
-
-void TerminalFrontEnd::TakeInput() {
-    HandleSignals();
-    if (tooSmall_) return;
-    ReadInput();
-    std::string bytes;
-    bytes.swap(held_);
-    heldKey_ = false;
-    Type(bytes);
+    held_.clear();
 }
 
 TerminalFrontEnd::Inputs TerminalFrontEnd::InputsOf(uint64_t frame) const {
@@ -276,22 +346,23 @@ void TerminalFrontEnd::Draw(uint64_t frame) {
     inputs_ = InputsOf(frame);
     drawn_ = true;
     CellSet changed = look_.Update(vga, glyphs_, fontChanged, frame);
+    std::string bytes = writer_.Frame(look_.cells(), changed, TextColoursOf(vga), CursorOf());
+    if (writer_.CursorShapeSet()) terminal_.NoteCursorShapeSet();
+    terminal_.NotePaletteEntriesSet(writer_.PaletteEntriesSet());
+    if (!bytes.empty()) terminal_.Write(bytes);
+}
+
+CursorLook TerminalFrontEnd::CursorOf() const {
+    const emulated::VgaAdapter& vga = pc_.vga();
     CursorLook cursor;
     cursor.shown = CursorShows(vga);
     cursor.row = vga.cursorRow;
     cursor.column = vga.cursorColumn;
     cursor.block = (vga.cursorEnd & 0x1F) - (vga.cursorStart & 0x1F) >= 7;
-    std::string bytes = writer_.Frame(look_.cells(), changed, TextColoursOf(vga), cursor);
-    if (writer_.CursorShapeSet()) terminal_.NoteCursorShapeSet();
-    if (!bytes.empty()) terminal_.Write(bytes);
+    return cursor;
 }
 
-void TerminalFrontEnd::Finish() {
-    CatchUp();
-    // The screen the program left, all of it, to a terminal that reads, however slowly; after a
-    // Ctrl+Break for as long as a terminal that reads takes, and at one during the wait not at
-    // all any longer: the hand-back then cuts it short.
-    Clock::time_point giveUp = broken_ ? Clock::now() + kAnswerTime * 5 : Clock::time_point::max();
+void TerminalFrontEnd::WaitForTerminal(Clock::time_point& giveUp) {
     while ((owed_ || terminal_.Behind()) && Clock::now() < giveUp) {
         if (!terminal_.Behind()) {
             Draw(LatestRetrace(pc_.Now()));
@@ -303,10 +374,32 @@ void TerminalFrontEnd::Finish() {
             if (terminal.revents & POLLOUT) terminal_.Flush();
             if (terminal.revents & (POLLIN | POLLHUP | POLLERR)) ReadInput();
         }
-        if (Terminal::TakeInterrupt()) break;
+        if (Terminal::TakeInterrupt()) {
+            giveUp = Clock::now();
+            return;
+        }
         if (Terminal::TakeResize()) CheckSize();
     }
-    terminal_.Restore(tooSmall_ ? 0 : pc_.vga().cursorRow, held_);
+}
+
+void TerminalFrontEnd::Finish() {
+    CatchUp();
+    // The screen the program left, all of it, to a terminal that reads, however slowly; after a
+    // Ctrl+Break for as long as a terminal that reads takes, and at one during the wait not at
+    // all any longer: the hand-back then cuts it short.
+    Clock::time_point giveUp = broken_ ? Clock::now() + kAnswerTime * 5 : Clock::time_point::max();
+    WaitForTerminal(giveUp);
+    // The palette goes back to the terminal's own colours: the screen that stays is drawn again
+    // in direct colours first, so that it keeps the adapter's, and waited for as the last frame.
+    if (writer_.PaletteEntriesSet() != 0 && drawn_ && !tooSmall_) {
+        AnsiWriter direct(directColours_, probe_.answers().synchronized);
+        terminal_.Write(
+            direct.Frame(look_.cells(), CellSet::All(), TextColoursOf(pc_.vga()), CursorOf()));
+        WaitForTerminal(giveUp);
+    }
+    std::string leftForTheShell = held_;
+    if (decoder_.KeyMayFollow()) leftForTheShell += begun_;
+    terminal_.Restore(tooSmall_ ? 0 : pc_.vga().cursorRow, leftForTheShell);
 }
 
 }  // namespace host

@@ -21,6 +21,7 @@
 #include "host/key_decoder.h"
 #include "host/screen_look.h"
 #include "host/terminal.h"
+#include "host/terminal_answers.h"
 #include "machine/emulated/clock.h"
 #include "machine/emulated/keyboard_bios.h"
 #include "machine/emulated/pc.h"
@@ -29,14 +30,17 @@ namespace host {
 
 class TerminalFrontEnd : public emulated::KeySource {
   public:
-    // clock: the PC's real clock, whose waits this front end spends; answers: what the terminal
-    // said of itself.
+    // clock: the PC's real clock, whose waits this front end spends; colours: the direct
+    // colours that the terminal shows, for when its palette cannot be set.
     TerminalFrontEnd(Terminal& terminal, emulated::Pc& pc, const emulated::RealClock& clock,
-                     ColourMode colours, const TerminalAnswers& answers);
+                     ColourMode colours);
 
-    // Clears the terminal and draws the screen as it is; typed: what came in before, which the
-    // keyboard gets.
-    void Start(const std::string& typed);
+    // Asks the terminal about itself and waits until the probe is settled; the keys typed
+    // meanwhile are held for the program. What it answered chooses the colours, and whether
+    // device attributes queries pace the output.
+    void Probe();
+    // Clears the terminal and draws the screen as it is.
+    void Start();
     // The real clock's waiter: lets the emulated time run ahead, or sleeps until the deadline
     // once it is more than RealClock::kMaxAhead away.
     void WaitUntil(std::chrono::steady_clock::time_point deadline);
@@ -47,7 +51,8 @@ class TerminalFrontEnd : public emulated::KeySource {
     // the prompt below the program's cursor.
     void Finish();
 
-    // The keyboard's source: the terminal's input. While the window is too small to show the
+    // The keyboard's source: the keys decoded from the terminal's input as it came, the
+    // terminal's replies taken out of it. While the window is too small to show the
     // screen, none waits: Ctrl+C is Ctrl+Break there, and other keys are dropped with the bell.
     bool InputWaiting() override;
     void TakeInput() override;
@@ -80,22 +85,40 @@ class TerminalFrontEnd : public emulated::KeySource {
     // Draws the frame if it differs from the last one drawn.
     void Draw(uint64_t frame);
     void HandleSignals();
-    // Empties the keyboard buffer and the input held, and presses Ctrl+Break.
+    // Empties the keyboard buffer and the keys held, and presses Ctrl+Break.
     void PressCtrlBreak();
-    // Reads the input that waits and holds it for the program, or drops it while the window is
-    // too small.
+    // Reads the input that waits and decodes it.
     void ReadInput();
+    // Feeds the key decoder: the keys it makes of the bytes are held for the program with the
+    // bytes they came as (or dropped while the window is too small), and its replies taken.
+    void Decode(const std::string& bytes);
+    // The Esc timeout: what was begun is whatever a pause makes of it.
+    void TimeOut();
+    // After the decoder took a byte: the bytes begun go to the keys held when keys came of them.
+    void Hold(size_t keysBefore);
+    // The replies that came with the input: the answers to the queries that pace the output
+    // counted, the others taken by the probe, and what they may still change applied. False
+    // when none came.
+    bool TakeReplies();
+    // Waits while the terminal is behind, drawing a frame owed once it has caught up, until
+    // giveUp (made now by a Ctrl+Break meanwhile).
+    void WaitForTerminal(TimePoint& giveUp);
     void CheckSize();
     void RingBells();
-    void Type(const std::string& bytes);
+    // The cursor as the screen shows it; the terminal blinks it.
+    CursorLook CursorOf() const;
 
     Terminal& terminal_;
     emulated::Pc& pc_;
     const emulated::RealClock& clock_;
+    ColourMode directColours_;
     AnsiWriter writer_;
+    TerminalProbe probe_;
     GlyphMap glyphs_;
     KeyDecoder decoder_;
-    std::vector<KeyEvent> keys_;
+    std::vector<KeyEvent> keys_;  // the keys held for the program
+    std::string held_;            // the bytes they came as, for the shell if they are not taken
+    std::string begun_;           // the bytes of the key or reply begun
     ScreenLook look_;
     Inputs inputs_ = {};
     bool blinking_ = false;  // whether a cell of the text drawn blinks
@@ -106,10 +129,8 @@ class TerminalFrontEnd : public emulated::KeySource {
     static constexpr std::chrono::milliseconds kAnswerTime{50};
     bool tooSmall_ = false;
     bool askedForSize_ = false;
-    bool broken_ = false;   // a Ctrl+Break was pressed
-    std::string held_;      // input read that the program has not taken
-    bool heldKey_ = false;  // whether a key is among it
-    unsigned bells_ = 0;    // the BIOS's bells rung so far
+    bool broken_ = false;  // a Ctrl+Break was pressed
+    unsigned bells_ = 0;   // the BIOS's bells rung so far
     std::chrono::steady_clock::time_point lastInput_;
 };
 

@@ -1,4 +1,5 @@
 // A program on the emulated PC in the terminal it was started from, on the real clock.
+#include <getopt.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <stdio.h>
@@ -12,11 +13,12 @@
 #include <string>
 
 #include "host/locale_character_set.h"
+#include "host/run_options.h"
 #include "host/terminal.h"
 #include "host/terminal_capabilities.h"
 #include "host/terminal_front_end.h"
 #include "machine/emulated/pc.h"
-#include "machine/machine.h"
+#include "machine/program.h"
 
 namespace {
 
@@ -27,10 +29,20 @@ bool GoesToTerminal(int descriptor, const host::Terminal& terminal) {
            S_ISCHR(output.st_mode) && output.st_rdev == shown.st_rdev;
 }
 
+const host::Usage kUsage = {
+    "Runs the program on the emulated PC in this terminal (80x25 or larger), on the real clock.",
+    "TERM, COLORTERM and the locale say what the terminal can show. The exit code is the\n"
+    "program's; 1 where there is no terminal to show the screen in, or it cannot show it.\n"};
+
 }  // namespace
 
-int main(int, char** argv) {
-    const char* name = strrchr(argv[0], '/') ? strrchr(argv[0], '/') + 1 : argv[0];
+int main(int argc, char** argv) {
+    const std::string program = host::ProgramName(argv[0]);
+    const char* name = program.c_str();
+    host::SessionOptions options;
+    int exit =
+        host::ReadCommandLine(argc, argv, kUsage, host::SessionOptionSet::kDrive, &options, {});
+    if (exit >= 0) return exit;
     host::Terminal terminal;
     if (!terminal.Open()) {
         fprintf(stderr, "%s: needs a terminal to show its screen in, and has none\n", name);
@@ -48,30 +60,21 @@ int main(int, char** argv) {
     }
 
     terminal.EnterRawMode();
-    std::string typed;
-    host::TerminalAnswers answers = terminal.Ask(&typed);
-    terminal.SetCursorStyleToRestore(answers.cursorStyle);
-    if (answers.complete) terminal.QueryWithOutput();
-    // A palette that can be set shows the adapter's 16 colours exactly.
-    host::ColourMode colours = capabilities.colours;
-    if (answers.palette) {
-        colours = host::ColourMode::kTerminalPalette;
-        terminal.NotePaletteSet();
-    }
-
     auto clock = std::make_unique<emulated::RealClock>();
     emulated::RealClock* realClock = clock.get();
-    // The drive is the directory started in, whatever its path (a deleted one included).
-    emulated::Pc pc(std::move(clock), ".");
+    // The drive is the directory started in, whatever its path (a deleted one included), or
+    // --drive's.
+    emulated::Pc pc(std::move(clock), options.drive);
     // Standard output redirected away from the screen gets what the program writes there, as
     // on DOS; on the terminal it is drawn at the cursor.
     if (!GoesToTerminal(STDOUT_FILENO, terminal)) pc.files().RedirectStandardOutput(STDOUT_FILENO);
-    host::TerminalFrontEnd frontEnd(terminal, pc, *realClock, colours, answers);
+    host::TerminalFrontEnd frontEnd(terminal, pc, *realClock, capabilities.colours);
     realClock->SetWaiter([&](auto deadline) { frontEnd.WaitUntil(deadline); });
     pc.SetFrameListener([&](uint64_t frame) { frontEnd.Present(frame); });
     pc.keyboard().SetSource(&frontEnd);
 
-    frontEnd.Start(typed);
+    frontEnd.Probe();
+    frontEnd.Start();
     int code = pc.Run(ProgramEntry);
     frontEnd.Finish();
     return code;

@@ -1,13 +1,17 @@
 #include "host/window_front_end.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <thread>
+
+#include "machine/emulated/unfinished_files.h"
 
 namespace host {
 namespace {
@@ -19,9 +23,12 @@ void OnInterrupt(int) { interrupted = 1; }
 
 uint32_t Pixel(const Rgb8& c) { return 0xFF000000u | uint32_t(c.r) << 16 | c.g << 8 | c.b; }
 
-// The hang-up: the process ends as SIGHUP ends it, whatever the program was doing.
-[[noreturn]] void HangUp() {
-    SDL_Quit();
+// The hang-up: the process ends as SIGHUP ends it, whatever the program was doing, and the
+// files that it had not closed are removed. SDL closes the window first, unless the display is
+// gone.
+[[noreturn]] void HangUp(bool displayGone = false) {
+    emulated::RemoveUnfinishedFiles();
+    if (!displayGone) SDL_Quit();
     sigset_t hangUp;
     sigemptyset(&hangUp);
     sigaddset(&hangUp, SIGHUP);
@@ -31,81 +38,45 @@ uint32_t Pixel(const Rgb8& c) { return 0xFF000000u | uint32_t(c.r) << 16 | c.g <
     _exit(128 + SIGHUP);
 }
 
-// Whether the renderer just made draws through an OpenGL that rasterises on the processor
-// (Mesa's llvmpipe, softpipe or swrast), its context still current.
-bool RastersOnTheProcessor() {
-    using GetString = const unsigned char* (*)(unsigned name);
-    const unsigned kGlRenderer = 0x1F01;
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name =
-        getString && SDL_GL_GetCurrentContext() ? getString(kGlRenderer) : nullptr;
-    if (!name) return false;
-    std::string renderer = reinterpret_cast<const char*>(name);
-    for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
-        if (renderer.find(software) != std::string::npos) return true;
-    }
-    return false;
-}
+// Xlib's end for a lost connection to the X server, its message and exit code 1, is a hang-up
+// here, as a closed window is.
+int OnDisplayLost(Display*) { HangUp(true); }
 
 }  // namespace
-
-PictureRect PlacePicture(int outputWidth, int outputHeight, bool fourByThree) {
-    int width, height;
-    if (fourByThree) {
-        width = std::min(outputWidth, outputHeight * 4 / 3);
-        height = std::min(outputHeight, (width * 3 + 2) / 4);
-    } else {
-        int scale =
-            std::max(1, std::min(outputWidth / kSnapshotWidth, outputHeight / kSnapshotHeight));
-        width = kSnapshotWidth * scale;
-        height = kSnapshotHeight * scale;
-        if (width > outputWidth || height > outputHeight) {
-            // Too small a window for the picture: squeezed to fit, its shape kept.
-            width = std::min(outputWidth, outputHeight * kSnapshotWidth / kSnapshotHeight);
-            height = width * kSnapshotHeight / kSnapshotWidth;
-        }
-    }
-    return PictureRect{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
-}
 
 WindowFrontEnd::WindowFrontEnd(emulated::Pc& pc)
     : pc_(pc), cells_(kCells), shown_(kCells), pixels_(size_t(kSnapshotWidth) * kSnapshotHeight) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
-bool WindowFrontEnd::Open(const std::string& title, std::string* error) {
+bool WindowFrontEnd::Open(const std::string& title, const uint8_t* iconRgba, int iconSide,
+                          std::string* error) {
+    // On X11 the window surface is an image in memory shared with the X server, which the
+    // picture is scaled into; SDL would otherwise put an OpenGL texture behind it, and loading
+    // OpenGL (with Mesa, LLVM) costs tens of megabytes, a dozen threads and most of a second
+    // for a picture that is only copied. Wayland has no such surface: there SDL's texture is
+    // the window surface.
+    if (strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                kSnapshotWidth, kSnapshotHeight,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RastersOnTheProcessor()) {
-        // OpenGL without a graphics processor (a virtual machine, a virtual X server) costs a
-        // fifth of a core and a dozen threads for what SDL's own renderer, drawing into the
-        // X server's shared memory, does for a small fraction of that.
-        SDL_DestroyRenderer(renderer_);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer_) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     kSnapshotWidth, kSnapshotHeight);
-    }
-    if (renderer_) {
-        SDL_RendererInfo info;
-        software_ =
-            SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    }
-    if (!texture_) {
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
         *error = SDL_GetError();
         return false;
     }
-    // Shown once its renderer is made: an OpenGL renderer makes the window anew, and the one
-    // the renderer draws on is the only one that appears.
+    if (iconSide > 0) {
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(iconRgba), iconSide, iconSide,
+                                               32, 4 * iconSide, SDL_PIXELFORMAT_RGBA32);
+        if (icon) SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
     SDL_ShowWindow(window_);
+    if (strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) XSetIOErrorHandler(OnDisplayLost);
     return true;
 }
 
@@ -170,39 +141,49 @@ void WindowFrontEnd::Draw(uint64_t frame, unsigned changed) {
         }
     }
     drawn_ = true;
-    if (bottom < 0) return;
-    SDL_Rect rows = {0, top * kCellHeight, kSnapshotWidth, (bottom - top + 1) * kCellHeight};
-    SDL_UpdateTexture(texture_, &rows, &pixels_[size_t(rows.y * kSnapshotWidth)],
-                      kSnapshotWidth * int(sizeof(uint32_t)));
-    Show(&rows);
+    if (bottom >= 0) Show(top * kCellHeight, (bottom + 1) * kCellHeight);
 }
 
-void WindowFrontEnd::Show(const SDL_Rect* changed) {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    bool fourByThree =
+void WindowFrontEnd::Show(int top, int bottom) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    const bool fourByThree =
         (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0;
-    PictureRect place = PlacePicture(width, height, fourByThree);
-    // Whole multiples keep every dot square and sharp; any other size is smoothed.
-    bool whole = place.width % kSnapshotWidth == 0 && place.height % kSnapshotHeight == 0 &&
-                 place.width / kSnapshotWidth == place.height / kSnapshotHeight;
-    SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_Rect target = {place.x, place.y, place.width, place.height};
-    if (place.width != width || place.height != height) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the border round the picture
-        SDL_RenderClear(renderer_);
+    const PictureRect place = PlacePicture(surface->w, surface->h, fourByThree);
+    if (surface != surface_ || place != scaler_.Place()) redraw_ = true;
+    if (redraw_) {
+        scaler_.SetPlace(place);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the border
+        top = 0;
+        bottom = kSnapshotHeight;
     }
-    if (software_ && changed && place.width == kSnapshotWidth && place.height == kSnapshotHeight &&
-        width == kSnapshotWidth && height == kSnapshotHeight) {
-        // SDL's own renderer draws into the window's surface, which keeps what it holds: at the
-        // picture's size only the rows that changed are drawn, and only they go to the window.
-        SDL_RenderCopy(renderer_, texture_, changed, changed);
-        SDL_RenderFlush(renderer_);
-        SDL_UpdateWindowSurfaceRects(window_, changed, 1);
-        return;
+    const SDL_PixelFormat& format = *surface->format;
+    if (format.BytesPerPixel == 4 && format.Rmask == 0xFF0000 && format.Gmask == 0xFF00 &&
+        format.Bmask == 0xFF) {
+        // The picture's own dots: only the rows that show the picture's changed rows are
+        // scaled, and only they go to the window.
+        int first, end;
+        scaler_.Scale(pixels_.data(), top, bottom, static_cast<uint8_t*>(surface->pixels),
+                      surface->pitch, &first, &end);
+        SDL_Rect rows = {place.x, first, place.width, end - first};
+        if (redraw_) {
+            SDL_UpdateWindowSurface(window_);
+        } else if (first < end) {
+            SDL_UpdateWindowSurfaceRects(window_, &rows, 1);
+        }
+    } else {
+        // A display of another depth or order: SDL converts the dots as it scales them, the
+        // same dots as the scaler's.
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+            pixels_.data(), kSnapshotWidth, kSnapshotHeight, 32,
+            kSnapshotWidth * int(sizeof(uint32_t)), SDL_PIXELFORMAT_RGB888);
+        SDL_Rect target = {place.x, place.y, place.width, place.height};
+        if (picture) SDL_BlitScaled(picture, nullptr, surface, &target);
+        SDL_FreeSurface(picture);
+        SDL_UpdateWindowSurface(window_);
     }
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    surface_ = surface;
+    redraw_ = false;
 }
 
 void WindowFrontEnd::ToggleFullScreen() {
@@ -233,7 +214,8 @@ WindowFrontEnd::Outcome WindowFrontEnd::Handle(const SDL_Event& event) {
             if (!ended_) HangUp();
             return Outcome::key;
         }
-        if (drawn_) Show();  // exposed, resized, maximised or restored: drawn anew
+        redraw_ = true;  // exposed, resized, maximised or restored: drawn anew
+        if (drawn_) Show();
         return Outcome::none;
     case SDL_KEYDOWN:
         if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
@@ -314,6 +296,12 @@ void WindowFrontEnd::CatchUp(const emulated::RealClock& clock) {
 
 void WindowFrontEnd::HoldUntilKey(const emulated::RealClock& clock) {
     ended_ = true;
+    // The window's wait is the program that runs next: a key that the program left for it, in
+    // the buffer or typed ahead, is its key.
+    if (HandleEvents() == Outcome::key || pc_.keyboard().buffer().Available() ||
+        pc_.keyboard().Queued() != 0) {
+        return;
+    }
     for (;;) {
         if (uint64_t frame = DueFrame(clock, Clock::now()); frame != presented_) {
             if (HandleEvents() == Outcome::key) return;

@@ -1,6 +1,7 @@
 // The emulated PC shown in an SDL window: the frames that show something new drawn dot for dot
-// as the VGA draws them (host/snapshot.h) into one streaming texture, and the keys typed into the
-// window put into the keyboard as BIOS pairs.
+// as the VGA draws them (host/snapshot.h) and scaled nearest-neighbour into the window's own
+// surface, drawn on the processor (no OpenGL), and the keys typed into the window put into the
+// keyboard as BIOS pairs.
 //
 // On the real clock the emulated time runs ahead of the real time, by up to
 // RealClock::kMaxAhead, as in the terminal: the real time catches up for a frame that shows a
@@ -16,27 +17,14 @@
 
 #include "host/snapshot.h"
 #include "host/window_keys.h"
+#include "host/window_picture.h"
 #include "machine/emulated/pc.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Rect;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace host {
-
-// Where the 720x400 picture goes in an output of the given size, centred: the largest whole
-// multiple of 720x400 that fits (the picture's own size when none does, squeezed to fit when
-// even that is too big), or, for a maximised or full-screen window, the largest rectangle of a
-// VGA monitor's 4:3 that fits.
-struct PictureRect {
-    int x, y, width, height;
-    bool operator==(const PictureRect& o) const {
-        return x == o.x && y == o.y && width == o.width && height == o.height;
-    }
-};
-PictureRect PlacePicture(int outputWidth, int outputHeight, bool fourByThree);
 
 class WindowFrontEnd {
   public:
@@ -47,8 +35,9 @@ class WindowFrontEnd {
     WindowFrontEnd(const WindowFrontEnd&) = delete;
     WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
 
-    // Opens the window, 720x400 and titled; false, with SDL's reason in *error, when it cannot.
-    bool Open(const std::string& title, std::string* error);
+    // Opens the window, 720x400, titled, with the icon (iconSide x iconSide dots of RGBA, none
+    // when iconSide is 0); false, with SDL's reason in *error, when it cannot.
+    bool Open(const std::string& title, const uint8_t* iconRgba, int iconSide, std::string* error);
     void SetTitle(const std::string& title);
 
     // SIGINT as the Ctrl+Break key, as the terminal front end takes it.
@@ -73,7 +62,8 @@ class WindowFrontEnd {
     void CatchUp(const emulated::RealClock& clock);
 
     // After the program's end: shows the screen it left, its frames paced by clock (the cursor
-    // blinks on), until a key is pressed or the window is closed.
+    // blinks on), until a key is pressed or the window is closed. A key that the program left
+    // in the keyboard (the info screen's) is that key: the window closes at once.
     void HoldUntilKey(const emulated::RealClock& clock);
 
     // Shows the frame and handles the window's events until a line comes on standard input or
@@ -89,28 +79,30 @@ class WindowFrontEnd {
     Outcome HandleEvents();
     // Sleeps until the time, handling the window's events (and SIGINT) as they come.
     void SleepUntil(TimePoint until);
-    // Draws the frame into the texture and shows it, from its inputs that changed (bits of
+    // Draws the frame into the picture and shows it, from its inputs that changed (bits of
     // FrameChange) since the frame shown.
     void Draw(uint64_t frame, unsigned changed);
     // The latest frame whose retrace has started by now, and when the next frame's starts.
     uint64_t DueFrame(const emulated::RealClock& clock, TimePoint now) const;
     TimePoint NextRetrace(const emulated::RealClock& clock) const;
     void Deliver();
-    // Shows the texture; changed, when given, says which part of it changed since last shown.
-    void Show(const SDL_Rect* changed = nullptr);
+    // Shows the picture in the window; the picture's rows top to bottom - 1 changed since it
+    // was last shown (all of them by default). The whole window is drawn anew when its size,
+    // place or surface changed.
+    void Show(int top = 0, int bottom = kSnapshotHeight);
     void ToggleFullScreen();
 
     emulated::Pc& pc_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    bool software_ = false;         // SDL's own renderer, drawing on the processor
-    FrameInputs inputs_ = {};       // what the frame shown was drawn from
-    std::vector<CellDots> cells_;   // the frame being drawn; once drawn, the one shown
-    std::vector<CellDots> shown_;   // the cells in the texture
-    std::vector<uint32_t> pixels_;  // the picture, XRGB8888, 720x400
-    bool drawn_ = false;            // shown_ and the texture hold a frame
-    uint64_t presented_ = 0;        // the last frame presented
+    FrameInputs inputs_ = {};         // what the frame shown was drawn from
+    std::vector<CellDots> cells_;     // the frame being drawn; once drawn, the one shown
+    std::vector<CellDots> shown_;     // the cells in the picture
+    std::vector<uint32_t> pixels_;    // the picture, XRGB8888, 720x400
+    bool drawn_ = false;              // shown_ and the picture hold a frame
+    PictureScaler scaler_;            // the picture's place in the window surface
+    SDL_Surface* surface_ = nullptr;  // the window surface that the picture was last drawn on
+    bool redraw_ = true;              // the window surface is to be drawn whole
+    uint64_t presented_ = 0;          // the last frame presented
     bool takeKeys_ = true;
     bool ended_ = false;  // the program has ended: a close no longer hangs up
     WindowKeys keys_;

@@ -6,9 +6,10 @@
 // The program's drive, where the request file goes, is the directory it was started in (or
 // --drive's). When the program ends, its standard output (the run time's error report) is
 // written to this process's standard output, and the window shows the screen the program left
-// until a key is pressed or the window is closed; the exit code is the program's. Closing the
-// window while the program runs is a hang-up: the process ends by SIGHUP. Without a display: one
-// line on standard error and exit code 1.
+// until a key is pressed (or was left in the keyboard by the program) or the window is closed;
+// the exit code is the program's. Closing the window while the program runs is a hang-up: the
+// process ends by SIGHUP; so does an X server that goes away. Without a display: one line on
+// standard error and exit code 1.
 //
 // For tests, with a key script the program runs on the virtual clock, typed by the script
 // alone; at each pause the window shows that frame, "frame N" (at the end, "exit code N") goes
@@ -28,11 +29,13 @@
 #include <string>
 #include <vector>
 
+#include "host/ending_signals.h"
 #include "host/run_options.h"
 #include "host/session.h"
 #include "host/window_front_end.h"
+#include "host/window_identity.h"
 #include "machine/emulated/pc.h"
-#include "machine/machine.h"
+#include "machine/program.h"
 
 namespace {
 
@@ -44,57 +47,44 @@ struct Options {
     host::SessionOptions session;
     std::vector<uint64_t> pauses;
     bool pauseAtEnd = false;
-    bool help = false;
 };
 
-void PrintUsage() {
-    std::cout << "usage: " << programName << " [OPTION]...\n"
-              << "Runs the program on the emulated PC in a window, on the real clock; with a key "
-                 "script,\n"
-              << "for tests, on the virtual clock, typed by the script alone.\n"
-              << host::kSessionOptionsUsage
-              << "  --pause-at FRAME|end      with a key script: holds the window at the start "
-                 "of that\n"
-              << "                            frame's retrace (or at the end), says \"frame N\" "
-                 "(\"exit code N\")\n"
-              << "                            and waits for a line on standard input\n"
-              << "  --help\n";
-}
+const host::Usage kUsage = {
+    "Runs the program on the emulated PC in a window, on the real clock; with a key script,\n"
+    "for tests, on the virtual clock, typed by the script alone.",
+    ""};
 
-Options ParseCommandLine(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help") {
-            options.help = true;
-        } else if (host::TakeSessionOption(argc, argv, &i, &options.session)) {
-        } else if (option == "--pause-at") {
-            const std::string value = host::OptionValue(argc, argv, &i);
-            if (value == "end") {
-                options.pauseAtEnd = true;
-            } else {
-                options.pauses.push_back(host::FrameNumber(value, option));
-            }
-        } else {
-            throw host::OptionError("unknown option " + option);
-        }
-    }
-    if (!options.session.scripted && (options.pauseAtEnd || !options.pauses.empty())) {
-        throw host::OptionError("--pause-at needs a key script");
-    }
-    return options;
+// The window's own option: the frames at which a scripted run holds.
+std::vector<host::ProgramOption> PauseOptions(Options* options) {
+    return {{"pause-at", "FRAME|end",
+             "with a key script: holds the window at the start of that\nframe's retrace (or at "
+             "the end), says \"frame N\" (\"exit code N\")\nand waits for a line on standard "
+             "input",
+             [options](const std::string& value) {
+                 if (value == "end") {
+                     options->pauseAtEnd = true;
+                 } else {
+                     options->pauses.push_back(host::FrameNumber(value, "--pause-at"));
+                 }
+             }}};
 }
 
 // Starts SDL's video on the display. SDL falls back to drivers that show nothing (offscreen,
 // dummy) when no display answers; unless SDL_VIDEODRIVER asks for one, those are no display.
+// With DISPLAY alone only X11 is tried: a Wayland display that nothing names would only add
+// its own complaint to ours.
 bool OpenDisplay(std::string* why) {
     const bool asked = getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!asked && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
+    const char* x11 = getenv("DISPLAY");
+    const bool wayland = getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!asked && !x11 && !wayland) {
         *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
+    if (!asked && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        *why = SDL_GetError();
+        *why = !asked && !wayland ? std::string("the X display ") + x11 + " does not answer"
+                                  : SDL_GetError();
         return false;
     }
     const std::string driver = SDL_GetCurrentVideoDriver();
@@ -131,7 +121,7 @@ int RunScripted(const Options& options, const std::string& title) {
     session.SetKeys(options.session.keyScript);
     host::WindowFrontEnd frontEnd(session.pc());
     std::string error;
-    if (!frontEnd.Open(title, &error)) {
+    if (!frontEnd.Open(title, host::kWindowIcon, host::kWindowIconSide, &error)) {
         std::cerr << programName << ": cannot open a window: " << error << "\n";
         return 1;
     }
@@ -162,24 +152,24 @@ int RunScripted(const Options& options, const std::string& title) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* slash = strrchr(argv[0], '/');
-    programName = slash ? slash + 1 : argv[0];
-    std::string title = programName;
-    if (size_t suffix = title.rfind("-window"); suffix != std::string::npos) title.erase(suffix);
+    programName = host::ProgramName(argv[0]);
+    const std::string title = host::kWindowTitle;
     Options options;
-    try {
-        options = ParseCommandLine(argc, argv);
-    } catch (const host::OptionError& error) {
-        std::cerr << programName << ": " << error.what() << " (see " << programName << " --help)\n";
-        return kBadRun;
-    }
-    if (options.help) {
-        PrintUsage();
-        return 0;
-    }
+    int exit = host::ReadCommandLine(
+        argc, argv, kUsage, host::SessionOptionSet::kScript, &options.session,
+        PauseOptions(&options), [&options] {
+            if (!options.session.scripted && (options.pauseAtEnd || !options.pauses.empty())) {
+                throw host::OptionError("--pause-at needs a key script");
+            }
+        });
+    if (exit >= 0) return exit;
 
-    // The process's signals stay ours: SIGINT is Ctrl+Break, SIGTERM and SIGHUP end it.
+    // The process's signals stay ours: SIGINT is Ctrl+Break, SIGTERM and SIGHUP end it, and every
+    // signal that ends it removes the files the program had not closed.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    host::RemoveUnfinishedFilesOnSignals();
+    // The window's class on X11 is its title, by which the desktop entry knows the window.
+    setenv("SDL_VIDEO_X11_WMCLASS", host::kWindowTitle, 0);
     if (std::string why; !OpenDisplay(&why)) {
         std::cerr << programName << ": needs a display to open its window on, and has none (" << why
                   << ")\n";
@@ -194,7 +184,7 @@ int main(int argc, char** argv) {
         emulated::Pc pc(std::move(clock), options.session.drive);
         host::WindowFrontEnd frontEnd(pc);
         std::string error;
-        if (!frontEnd.Open(title, &error)) {
+        if (!frontEnd.Open(title, host::kWindowIcon, host::kWindowIconSide, &error)) {
             std::cerr << programName << ": cannot open a window: " << error << "\n";
             code = 1;
         } else {

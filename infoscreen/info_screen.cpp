@@ -2,15 +2,16 @@
 
 #include "display/console.h"
 #include "display/video_bios.h"
-#include "infoscreen/info_cells.h"
+#include "infoscreen/assets/assets.h"
 #include "machine/program.h"
+#include "machine/text_mode.h"
 
 PROGRAM_DATA CountedString slogan;
 PROGRAM_DATA uint8_t sloganShades[6];
 
 namespace {
 
-const uint8_t kColumns = 80;
+using text_mode::kColumns;
 const uint8_t kFrameColour = 8;
 const uint8_t kValueColour = 7;
 const uint8_t kFrameColumn = 77;

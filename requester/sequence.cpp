@@ -11,13 +11,13 @@
 
 namespace {
 
-const uint16_t kFullScreenBytes = 4000;
-const uint16_t kClosingBytes = 1760;  // rows 1 to 11
+const uint16_t kFullScreenBytes = sizeof introScreen;
+const uint16_t kClosingBytes = sizeof closingScreen;  // rows 1 to 11
 
 // The screen the program found fades to black, with the pulse's darkest grey in entry 4 and the
 // labels' colour in entry 5 saved as part of the palette that every later fade comes up to.
 void TakeOverPalette() {
-    SetDacEntry(4, 150, 150, 150);
+    SetDacEntry(4, kPulseFloor, kPulseFloor, kPulseFloor);
     SetDacEntry(5, 50, 5, 200);
     SavePalette();
     FadeOut();

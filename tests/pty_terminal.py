@@ -1,11 +1,13 @@
 """A terminal of our own for the tests of the terminal front end.
 
 It runs a program in a pseudo-terminal as an interactive shell would (in a process group of its
-own, in the foreground, stopped and continued by job control), keeps a model of the screen from
-what the program writes, answers the queries a terminal answers (DA1 always; an OSC 4 colour
-query, DECRQSS for the cursor style and DECRQM for mode 2026 where it is asked to), and records
-what a program must give back: the settings, the cursor's visibility and style, the palette, and
-synchronized output. Every wait is on that state, with a time limit, never a fixed sleep.
+own, in the foreground, stopped and continued by job control), keeps a model of the screen and
+of its 16-colour palette from what the program writes, answers the queries a terminal answers
+(DA1 always; OSC 4 colour queries, XTVERSION, DECRQSS for the cursor style and DECRQM for mode
+2026 where it is asked to, or as a real terminal answered them in host/terminal_replies.json, late,
+split or out of order where asked), and records what a program must give back: the settings,
+the cursor's visibility and style, the palette, and synchronized output. Every wait is on that
+state, with a time limit, never a fixed sleep.
 
     def case(t):
         t.start([program], palette=True)
@@ -14,6 +16,7 @@ synchronized output. Every wait is on that state, with a time limit, never a fix
 """
 
 import fcntl
+import json
 import os
 import re
 import resource
@@ -29,6 +32,78 @@ LIMIT = 10.0  # seconds that any one wait may take
 
 _SGR_FORMS = (("direct", re.compile(r"(?:^|;)[34]8;2;")),
               ("256", re.compile(r"(?:^|;)[34]8;5;")))
+
+# What real terminals answered, recorded from them (host/record_terminal_replies.py).
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "host",
+                       "terminal_replies.json")) as _recorded:
+    RECORDED = json.load(_recorded)
+
+# xterm's 16 colours: the palette of the terminal that answers as we ask it to.
+_XTERM_COLOURS = ["rgb:0000/0000/0000", "rgb:cdcd/0000/0000", "rgb:0000/cdcd/0000",
+                  "rgb:cdcd/cdcd/0000", "rgb:0000/0000/eeee", "rgb:cdcd/0000/cdcd",
+                  "rgb:0000/cdcd/cdcd", "rgb:e5e5/e5e5/e5e5", "rgb:7f7f/7f7f/7f7f",
+                  "rgb:ffff/0000/0000", "rgb:0000/ffff/0000", "rgb:ffff/ffff/0000",
+                  "rgb:5c5c/5c5c/ffff", "rgb:ffff/0000/ffff", "rgb:0000/ffff/ffff",
+                  "rgb:ffff/ffff/ffff"]
+
+
+def _colour(text):
+    """An X11 colour "rgb:R/G/B" (1 to 4 hex digits each) as three 16-bit values; None for any
+    other text."""
+    match = re.fullmatch(r"rgb:([0-9a-fA-F]{1,4})/([0-9a-fA-F]{1,4})/([0-9a-fA-F]{1,4})", text)
+    if not match:
+        return None
+    return tuple(int(v, 16) * 0xFFFF // (16 ** len(v) - 1) for v in match.groups())
+
+
+class Answers:
+    """How a terminal answers and what it does with palette changes."""
+
+    def __init__(self, palette=False, cursor_style=None, sync=False):
+        self.colours = [_colour(c) for c in _XTERM_COLOURS] if palette else None
+        self.colour_255 = _colour("rgb:eeee/eeee/eeee") if palette else None
+        self.colour_end = "\x1b\\"
+        self.sets = "all"  # the pairs of an OSC 4 that take effect: "all", "first" or "none"
+        self.resets_all = self.resets_one = True  # OSC 104 and OSC 104 ; N
+        self.version = None
+        self.cursor_style = ("\x1bP0$r\x1b\\" if cursor_style is None
+                             else "\x1bP1$r%d q\x1b\\" % cursor_style)
+        self.mode_2026 = "\x1b[?2026;%d$y" % (2 if sync else 0)
+        self.da1 = "\x1b[?62;22c"
+        self.environment = {}
+
+    @classmethod
+    def recorded(cls, name):
+        """As the real terminal answered in its recording."""
+        recording = RECORDED[name]
+        text = {part: "".join(data for _, data in recording[part])
+                for part in ("start", "check", "reset_all", "reset_one")}
+        answers = cls()
+        colour = re.compile(r"\x1b\]4;(\d+);(rgb:[0-9a-f/]+)(\x1b\\|\x07|\x1b)")
+        found = {int(n): (_colour(c), end) for n, c, end in colour.findall(text["start"])}
+        answers.colour_255 = found.pop(255, (None,))[0]
+        if len(found) == 16:
+            answers.colours = [found[n][0] for n in range(16)]
+            answers.colour_end = found[0][1]
+            changed = {int(n): _colour(c) for n, c, _ in colour.findall(text["check"])}
+            answers.sets = ("all" if changed.get(14) == _colour("rgb:65/43/21") else
+                            "first" if changed.get(13) == _colour("rgb:12/34/56") else "none")
+            after = {int(n): _colour(c) for n, c, _ in colour.findall(text["reset_all"])}
+            answers.resets_all = after.get(13) == answers.colours[13]
+            after = {int(n): _colour(c) for n, c, _ in colour.findall(text["reset_one"])}
+            answers.resets_one = after.get(12) == answers.colours[12]
+        else:
+            answers.colours = None
+
+        def one(pattern):
+            match = re.search(pattern, text["start"])
+            return match.group(0) if match else None
+        answers.version = one(r"\x1bP>\|[^\x1b]*\x1b\\")
+        answers.cursor_style = one(r"\x1bP[01]\$r[^\x1b]*\x1b\\")
+        answers.mode_2026 = one(r"\x1b\[\?2026;\d\$y")
+        answers.da1 = one(r"\x1b\[\?[\d;]*c")
+        answers.environment = {k: v for k, v in recording["environment"].items()}
+        return answers
 
 
 class Terminal:
@@ -50,38 +125,55 @@ class Terminal:
         self.sgr_forms = set()  # "direct", "256", "16": the colour forms the program used
         self.cursor_visible = True
         self.cursor_style = None  # the last DECSCUSR parameter, None before the first
-        self.palette = {}  # entry: "rgb:..", as set by OSC 4 since the last reset
+        self.answers = Answers()
+        self.colours = None  # the palette's 16 colours as 16-bit triples, None without one
+        self.colours_before = None
+        self.palette = {}  # entry: "rgb:..", as last set by OSC 4
         self.palette_sets = 0  # OSC 4 changes, one per entry
+        self.palette_changes = []  # the entries that each OSC 4 that changes entries changes
         self.palette_resets = 0  # OSC 104
+        self.refreshes = 0  # CSI 7 t
         self.sync_depth = 0
         self.sync_frames = 0
         self.stray_sync_ends = 0  # CSI ? 2026 l outside a frame
         self.bells = 0
         self.size_requests = []  # (columns, rows) asked for with XTWINOPS 8
         self.honour_size_requests = False
-        self.answer_palette = False
-        self.answer_cursor_style = None
-        self.answer_sync = False
-        self.answer_attributes = True
         # The link to the program: whether this terminal reads what it writes, and at most how
         # many bytes a second (None: as fast as it comes).
         self.reading = True
         self.read_rate = None
         self._allowance, self._allowance_time = 0.0, time.monotonic()
+        self.reply_delay = 0.0
+        self.reply_split = 0
+        self.reply_reorder = False
+        # (when, bytes, whether they go on a reply begun) of the replies still to send
+        self._outbox = []
+        self.last_reply = None  # when the last reply went out
 
     # --- the program -------------------------------------------------------------------------
 
     def start(self, argv, env=None, cwd=None, palette=False, cursor_style=None, sync=False,
-              attributes=True, blocked=(), ignored=()):
-        """Runs argv in the foreground. palette: answer the OSC 4 query; cursor_style: the
-        DECSCUSR parameter to answer DECRQSS with (None: no valid answer); sync: mode 2026 known;
-        attributes: answer DA1. env adds to or, with None, removes from TERM=xterm-256color
-        LANG=C.UTF-8 and the rest of ours; blocked and ignored: signals the program starts with
-        blocked or ignored."""
-        self.answer_palette, self.answer_cursor_style, self.answer_sync = palette, cursor_style, sync
-        self.answer_attributes = attributes
+              attributes=True, blocked=(), ignored=(), replies=None, delay=0.0, split=0,
+              reorder=False):
+        """Runs argv in the foreground. palette: answer the OSC 4 queries with a palette whose
+        changes take effect; cursor_style: the DECSCUSR parameter to answer DECRQSS with (None:
+        no valid answer); sync: mode 2026 known; attributes: answer DA1. replies: answer as that
+        recorded terminal did instead, with its TERM and COLORTERM. delay: seconds before a reply
+        goes out; split: a reply goes out in parts of that many bytes; reorder: DA1 is answered
+        at once, the rest after the delay. env adds to or, with None, removes from
+        TERM=xterm-256color LANG=C.UTF-8 and the rest of ours; blocked and ignored: signals the
+        program starts with blocked or ignored."""
+        self.answers = (Answers.recorded(replies) if replies else
+                        Answers(palette, cursor_style, sync))
+        if not attributes:
+            self.answers.da1 = ""
+        self.colours = list(self.answers.colours) if self.answers.colours else None
+        self.colours_before = list(self.colours) if self.colours else None
+        self.reply_delay, self.reply_split, self.reply_reorder = delay, split, reorder
         environment = {k: v for k, v in os.environ.items() if k not in ("COLORTERM", "TERM")}
         environment.update(TERM="xterm-256color", LANG="C.UTF-8")
+        environment.update({k: v for k, v in self.answers.environment.items() if v})
         environment.pop("LC_ALL", None)
         for key, value in (env or {}).items():
             if value is None:
@@ -118,6 +210,11 @@ class Terminal:
         self.pid = pid
 
     def type(self, data):
+        # A terminal sends a key after the reply it is sending, not into it: the rest of a
+        # reply begun goes first.
+        while self._outbox and self._outbox[0][2]:
+            _, part, _ = self._outbox.pop(0)
+            os.write(self.master, part)
         os.write(self.master, data.encode() if isinstance(data, str) else data)
 
     def signal(self, number):
@@ -201,6 +298,9 @@ class Terminal:
     def pump(self, timeout):
         """Reads what the program wrote (as fast as the link lets it), answering its queries,
         and notes its end or stop."""
+        self._send_replies()
+        if self._outbox:
+            timeout = max(0, min(timeout, self._outbox[0][0] - time.monotonic()))
         if self.master is not None and self.reading and \
                 select.select([self.master], [], [], timeout)[0]:
             limit = 65536
@@ -258,6 +358,14 @@ class Terminal:
     def shows(self, text):
         return any(text in "".join(row) for row in self.screen)
 
+    def palette_cells(self):
+        """The cells, other than blanks on the default background, drawn in colours that name a
+        palette entry (SGR 30-37, 90-97, 40-47, 100-107): they change with the palette."""
+        named = re.compile(r"(?:^|;)(?:3[0-7]|9[0-7]|4[0-7]|10[0-7])(?:;|$)")
+        return [(r, c) for r in range(self.rows) for c in range(self.columns)
+                if self.pens[r][c] and named.search(re.sub(r"[34]8;2;\d+;\d+;\d+|[34]8;5;\d+", "",
+                                                           self.pens[r][c]))]
+
     def scribble(self):
         """Writes over the whole screen, as a shell's output would while the program is
         stopped."""
@@ -271,9 +379,28 @@ class Terminal:
         self.screen = [["#"] * self.columns for _ in range(self.rows)]
         self.pens = [[""] * self.columns for _ in range(self.rows)]
 
-    def _answer(self, data):
-        if self.master is not None:
-            os.write(self.master, data.encode())
+    def _answer(self, data, da1=False):
+        """Sends a reply, or queues it to go out late or in parts."""
+        if not data:
+            return
+        now = time.monotonic()
+        due = now if da1 and self.reply_reorder else now + self.reply_delay
+        # Replies keep their order, but for DA1 ahead of the rest where they are reordered.
+        if not (da1 and self.reply_reorder) and self._outbox:
+            due = max(due, self._outbox[-1][0])
+        size = self.reply_split or len(data)
+        for i, part in enumerate(range(0, len(data), size)):
+            self._outbox.append((due + 0.01 * i, data[part:part + size].encode("latin-1"),
+                                 i > 0))
+        self._outbox.sort(key=lambda item: item[0])
+        self._send_replies()
+
+    def _send_replies(self):
+        while self._outbox and self._outbox[0][0] <= time.monotonic():
+            _, data, _ = self._outbox.pop(0)
+            if self.master is not None:
+                os.write(self.master, data)
+            self.last_reply = time.monotonic()
 
     def _feed(self, data):
         i = 0
@@ -351,6 +478,13 @@ class Terminal:
                     return j + 2
                 j += 1
             return None
+        if kind == ord("M"):  # reverse index: up a row, at the top the screen scrolls down
+            self.wrap = False
+            if self.row == 0:
+                self.screen = [[" "] * self.columns] + self.screen[:-1]
+                self.pens = [[""] * self.columns] + self.pens[:-1]
+            else:
+                self.row -= 1
         return i + 2
 
     def _csi(self, params, final):
@@ -383,16 +517,19 @@ class Terminal:
             self.sync_depth = max(0, self.sync_depth - 1)
         elif final == "q" and params.endswith(" "):
             self.cursor_style = int(params[:-1] or 0)
+        elif final == "q" and params == ">":
+            self._answer(self.answers.version)
         elif final == "p" and params == "?2026$":
-            self._answer("\x1b[?2026;%d$y" % (2 if self.answer_sync else 0))
+            self._answer(self.answers.mode_2026)
         elif final == "t" and params.startswith("8;"):
             rows, columns = (int(n) for n in params[2:].split(";"))
             self.size_requests.append((columns, rows))
             if self.honour_size_requests:
                 self.resize(columns, rows)
-        elif final == "c" and params in ("", "0") and self.answer_attributes:
-            # As xterm answers, with some forty bytes.
-            self._answer("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c")
+        elif final == "c" and params in ("", "0"):
+            self._answer(self.answers.da1, da1=True)
+        elif final == "t" and params == "7":
+            self.refreshes += 1
 
     def _sgr(self, params):
         if params in ("", "0"):
@@ -408,24 +545,37 @@ class Terminal:
 
     def _string(self, kind, body):
         if kind == ord("]"):
-            if body == "104":
-                self.palette = {}
-                self.palette_resets += 1
-                return
             parts = body.split(";")
-            if parts[0] == "4":
-                for entry, value in zip(parts[1::2], parts[2::2]):
-                    if value == "?":
-                        if self.answer_palette:
-                            self._answer("\x1b]4;%s;rgb:0000/0000/0000\x1b\\" % entry)
-                    else:
-                        self.palette[int(entry)] = value
-                        self.palette_sets += 1
+            if parts[0] == "104":
+                self.palette_resets += 1
+                if self.colours and len(parts) == 1 and self.answers.resets_all:
+                    self.colours = list(self.answers.colours)
+                for entry in parts[1:]:
+                    if self.colours and self.answers.resets_one and entry.isdigit():
+                        self.colours[int(entry)] = self.answers.colours[int(entry)]
+                return
+            if parts[0] != "4":
+                return
+            sets = 0
+            for entry, value in zip(parts[1::2], parts[2::2]):
+                n = int(entry)
+                if value == "?":
+                    shown = (self.colours[n] if self.colours and n < 16 else
+                             self.answers.colour_255 if n == 255 else None)
+                    if shown:
+                        self._answer("\x1b]4;%d;rgb:%04x/%04x/%04x" % ((n,) + shown) +
+                                     self.answers.colour_end)
+                    continue
+                self.palette[n] = value
+                self.palette_sets += 1
+                takes = {"all": True, "first": sets == 0, "none": False}[self.answers.sets]
+                if self.colours and n < 16 and takes and _colour(value):
+                    self.colours[n] = _colour(value)
+                sets += 1
+            if sets:
+                self.palette_changes.append(sets)
         elif body == "$q q":
-            if self.answer_cursor_style is None:
-                self._answer("\x1bP0$r\x1b\\")
-            else:
-                self._answer("\x1bP1$r%d q\x1b\\" % self.answer_cursor_style)
+            self._answer(self.answers.cursor_style)
 
 
 def run_cases(cases, parallel=6):

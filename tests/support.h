@@ -12,6 +12,7 @@
 #include "display/console.h"
 #include "host/session.h"
 #include "machine/emulated/pc.h"
+#include "machine/text_mode.h"
 
 namespace support {
 
@@ -36,7 +37,7 @@ struct Cell {
 
 // Cells of a cell image, 160 bytes a row as in text memory: the art, or the emulated screen.
 inline Cell CellAt(const uint8_t* image, int column, int row) {
-    const uint8_t* p = image + 160 * (row - 1) + 2 * (column - 1);
+    const uint8_t* p = image + text_mode::kRowBytes * (row - 1) + 2 * (column - 1);
     return Cell{p[0], p[1]};
 }
 
@@ -45,7 +46,7 @@ inline Cell CellAt(emulated::Pc& pc, int column, int row) {
 }
 
 inline void SetCell(emulated::Pc& pc, int column, int row, uint8_t code, uint8_t attribute) {
-    uint8_t* p = pc.vga().TextMemory() + 160 * (row - 1) + 2 * (column - 1);
+    uint8_t* p = pc.vga().TextMemory() + text_mode::kRowBytes * (row - 1) + 2 * (column - 1);
     p[0] = code;
     p[1] = attribute;
 }
@@ -73,7 +74,7 @@ inline std::string ColoursAt(emulated::Pc& pc, int column, int row, int count) {
 // The cells of the screen, 4000 bytes: a cell image of what it shows.
 inline std::vector<uint8_t> ScreenImage(emulated::Pc& pc) {
     const uint8_t* text = pc.vga().TextMemory();
-    return std::vector<uint8_t>(text, text + 4000);
+    return std::vector<uint8_t>(text, text + text_mode::kScreenBytes);
 }
 
 // The 80 characters of a row.

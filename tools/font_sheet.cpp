@@ -15,14 +15,16 @@ int main(int argc, char** argv) {
     const int scale = 3;
     const int cellWidth = 8 * scale + 2;
     const int cellHeight = 16 * scale + 2;
-    host::RgbImage sheet(16 * cellWidth + 1, 16 * cellHeight + 1);
-    const uint8_t grid[3] = {96, 96, 128};
-    const uint8_t paper[3] = {0, 0, 0};
-    const uint8_t ink[3] = {230, 230, 230};
+    enum : uint8_t { kPaper, kGrid, kInk };
+    host::PaletteImage sheet(16 * cellWidth + 1, 16 * cellHeight + 1,
+                             {{0, 0, 0}, {96, 96, 128}, {230, 230, 230}});
+    auto set = [&](int x, int y, uint8_t colour) {
+        sheet.pixels[size_t(y) * size_t(sheet.width) + size_t(x)] = colour;
+    };
     for (int y = 0; y < sheet.height; ++y) {
         for (int x = 0; x < sheet.width; ++x) {
             bool line = x % cellWidth == 0 || y % cellHeight == 0;
-            sheet.Set(x, y, line ? grid : paper);
+            set(x, y, line ? kGrid : kPaper);
         }
     }
     for (int code = 0; code < 256; ++code) {
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
                 if (!(bits & (0x80 >> column))) continue;
                 for (int dy = 0; dy < scale; ++dy) {
                     for (int dx = 0; dx < scale; ++dx) {
-                        sheet.Set(left + column * scale + dx, top + row * scale + dy, ink);
+                        set(left + column * scale + dx, top + row * scale + dy, kInk);
                     }
                 }
             }

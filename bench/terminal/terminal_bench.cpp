@@ -1,8 +1,9 @@
 // Runs a program on the terminal front end in a pseudo-terminal of 80x25, on the real clock, and
 // prints what it costs, for the two ways colours reach a terminal: direct colours (a terminal
 // that answers no palette query) and the terminal's palette (one that answers the OSC 4 query):
-// the bytes of a pulse step, of a whole fade-in, and of a second while the intro idles, and the
-// CPU the program uses meanwhile.
+// the bytes of the start-up fade-out of a blank screen, of the intro's fade-in (for direct
+// colours split into characters, cursor moves and colours), of a pulse step and of a second
+// while the intro idles, and the CPU the program uses meanwhile.
 //
 //   terminal_bench PROGRAM      (PROGRAM: the bench_intro_screen program)
 #include <fcntl.h>
@@ -19,6 +20,8 @@
 #include <fstream>
 #include <string>
 
+#include "bench/terminal_replies.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -28,9 +31,65 @@ constexpr double kFramesPerSecond = 70.086;
 constexpr double kFramesPerPulseStep = 3;
 constexpr auto kPulseTime = std::chrono::seconds(5);
 
+// A stream's bytes by what they do.
+struct Split {
+    size_t characters = 0, moves = 0, colours = 0, paletteChanges = 0, other = 0;
+};
+
+// Cursor moves are CUP, CUU/CUD/CUF/CUB, reverse index, line feed, carriage return and
+// backspace; colours are SGR; a palette change is an entry that OSC 4 sets; the rest (frames,
+// the cursor's shape and visibility, OSC framing) is other.
+Split SplitOf(const std::string& bytes) {
+    Split split;
+    for (size_t i = 0; i < bytes.size();) {
+        unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            size_t end = i + 2;
+            while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
+            if (end == bytes.size()) break;
+            char final = bytes[end];
+            size_t length = end + 1 - i;
+            bool private_ = bytes[i + 2] == '?' || bytes[end - 1] == ' ';
+            if (final == 'm') {
+                split.colours += length;
+            } else if (!private_ && (final == 'H' || (final >= 'A' && final <= 'D'))) {
+                split.moves += length;
+            } else {
+                split.other += length;
+            }
+            i = end + 1;
+        } else if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == 'M') {
+            split.moves += 2;
+            i += 2;
+        } else if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == ']') {
+            size_t end = bytes.find("\x1b\\", i);
+            if (end == std::string::npos) break;
+            std::string body = bytes.substr(i, end - i);
+            for (size_t at = body.find("rgb:"); at != std::string::npos;
+                 at = body.find("rgb:", at + 1))
+                ++split.paletteChanges;
+            split.other += end + 2 - i;
+            i = end + 2;
+        } else if (b == '\n' || b == '\r' || b == '\b') {
+            ++split.moves;
+            ++i;
+        } else if (b == 0x1b) {
+            ++split.other;
+            ++i;
+        } else {
+            ++split.characters;
+            ++i;
+        }
+    }
+    return split;
+}
+
 struct Figures {
     double firstFrameMs = 0;
+    size_t blankFadeBytes = 0;
+    Split blankFade;
     size_t fadeBytes = 0;
+    Split fade;
     double pulseBytesPerSecond = 0;
     double pulseCpuPercent = 0;
     double waitCpuPercent = 0;
@@ -39,7 +98,7 @@ struct Figures {
 // A program in a pseudo-terminal that answers its queries as a terminal would.
 class Run {
   public:
-    Run(const char* program, bool palette) : palette_(palette) {
+    Run(const char* program, bool palette) : replies_(palette) {
         struct winsize size = {25, 80, 0, 0};
         pid_ = forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ == 0) {
@@ -66,8 +125,14 @@ class Run {
             if (n <= 0) return;
             output_.append(buffer, size_t(n));
             last = Clock::now();
-            Answer();
+            Answer(std::string(buffer, size_t(n)));
         }
+    }
+    // Reads until the output holds that text, for at most limit.
+    void ReadUntilText(const char* text, Clock::duration limit) {
+        Clock::time_point end = Clock::now() + limit;
+        while (output_.find(text) == std::string::npos && Clock::now() < end)
+            Read(milliseconds(10));
     }
     void Type(const char* keys) { (void)!write(master_, keys, strlen(keys)); }
     std::string& output() { return output_; }
@@ -85,25 +150,12 @@ class Run {
     }
 
   private:
-    // The start-up queries end with DA1, which is answered last, as a terminal does; a DA1
-    // asked later, with the output, is answered as it comes.
-    void Answer() {
-        if (scanned_ > output_.size()) scanned_ = 0;  // the output was cleared
-        std::string answers;
-        for (size_t at = output_.find("\x1b[c", scanned_); at != std::string::npos;
-             at = output_.find("\x1b[c", at + 3)) {
-            if (!answered_ && palette_) answers += "\x1b]4;0;rgb:0000/0000/0000\x1b\\";
-            if (!answered_) answers += "\x1bP0$r\x1b\\\x1b[?2026;2$y";
-            answered_ = true;
-            answers += "\x1b[?62;22c";
-        }
-        scanned_ = output_.size() < 2 ? 0 : output_.size() - 2;
+    void Answer(const std::string& more) {
+        std::string answers = replies_.To(more);
         if (!answers.empty()) (void)!write(master_, answers.data(), answers.size());
     }
 
-    bool palette_;
-    bool answered_ = false;
-    size_t scanned_ = 0;  // where the output is still to be searched for a DA1
+    bench::TerminalReplies replies_;
     int master_ = -1;
     pid_t pid_ = -1;
     std::string output_;
@@ -117,11 +169,23 @@ bool Measure(const char* program, bool palette, Figures* figures) {
     Run run(program, palette);
     if (!run.Started()) return false;
     Clock::time_point start = Clock::now();
-    // The intro, drawn with the DAC black, and then nothing while the program waits for a key.
-    run.Read(std::chrono::seconds(5), milliseconds(300));
+    // The blank screen, drawn whole in one synchronized frame; then nothing while the program
+    // waits for a key.
+    run.ReadUntilText("\x1b[?2026l", std::chrono::seconds(5));
     if (run.output().find("\x1b[?2026l") == std::string::npos) return false;
-    figures->firstFrameMs =
-        std::chrono::duration<double, std::milli>(Clock::now() - start - milliseconds(300)).count();
+    figures->firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    run.Read(milliseconds(500));
+
+    // The blank screen fades out, and the DAC goes black: nothing that shows changes.
+    run.output().clear();
+    run.Type("o");
+    run.Read(milliseconds(1300));
+    figures->blankFadeBytes = run.output().size();
+    figures->blankFade = SplitOf(run.output());
+
+    // The intro, drawn with the DAC black, and then nothing while the program waits for a key.
+    run.Type("i");
+    run.Read(std::chrono::seconds(5), milliseconds(300));
     long long cpu = run.Cpu();
     Clock::time_point waitStart = Clock::now();
     run.Read(std::chrono::seconds(2));
@@ -132,6 +196,7 @@ bool Measure(const char* program, bool palette, Figures* figures) {
     run.Type("f");
     run.Read(std::chrono::seconds(5), milliseconds(300));
     figures->fadeBytes = run.output().size();
+    figures->fade = SplitOf(run.output());
 
     // The title breathing: a step every three frames.
     run.Type("p");
@@ -165,19 +230,30 @@ int main(int argc, char** argv) {
     }
     const double stepsPerSecond = kFramesPerSecond / kFramesPerPulseStep;
     printf("The requester's intro on the terminal front end (80x25, synchronized output):\n");
-    printf("%-34s %14s %14s   %s\n", "", "direct colour", "palette", "goal (palette)");
-    printf("%-34s %14.0f %14.0f   %s\n", "bytes a pulse step",
+    printf("%-38s %14s %14s   %s\n", "", "direct colour", "palette", "goal: direct / palette");
+    auto row = [](const char* what, size_t a, size_t b, const char* goal) {
+        printf("%-38s %14zu %14zu%s%s\n", what, a, b, *goal ? "   " : "", goal);
+    };
+    row("bytes of the intro's fade-in (64 steps)", direct.fadeBytes, palette.fadeBytes,
+        "<= 120000 / <= 10000");
+    row("  characters", direct.fade.characters, palette.fade.characters, "");
+    row("  cursor moves", direct.fade.moves, palette.fade.moves, "");
+    row("  colours (SGR)", direct.fade.colours, palette.fade.colours, "");
+    row("  palette entries set", direct.fade.paletteChanges, palette.fade.paletteChanges, "");
+    row("bytes of the start-up fade of a blank", direct.blankFadeBytes, palette.blankFadeBytes,
+        "0 / 0: nothing that shows changes");
+    row("  palette entries set", direct.blankFade.paletteChanges, palette.blankFade.paletteChanges,
+        "0 / 0: none that no cell shows");
+    printf("%-38s %14.0f %14.0f   %s\n", "bytes a pulse step",
            direct.pulseBytesPerSecond / stepsPerSecond,
-           palette.pulseBytesPerSecond / stepsPerSecond, "<= 30");
-    printf("%-34s %14zu %14zu   %s\n", "bytes a whole fade (64 steps)", direct.fadeBytes,
-           palette.fadeBytes, "<= 30000");
-    printf("%-34s %14.0f %14.0f   %s\n", "bytes a second, the intro idling",
-           direct.pulseBytesPerSecond, palette.pulseBytesPerSecond, "<= 1000");
-    printf("%-34s %13.2f%% %13.2f%%   %s\n", "CPU while the intro idles", direct.pulseCpuPercent,
-           palette.pulseCpuPercent, "< 1% (both)");
-    printf("%-34s %13.2f%% %13.2f%%   %s\n", "CPU while waiting for a key", direct.waitCpuPercent,
-           palette.waitCpuPercent, "< 1% (both)");
-    printf("%-34s %11.1f ms %11.1f ms\n", "first frame drawn", direct.firstFrameMs,
+           palette.pulseBytesPerSecond / stepsPerSecond, "<= 100 / <= 30");
+    printf("%-38s %14.0f %14.0f   %s\n", "bytes a second, the intro idling",
+           direct.pulseBytesPerSecond, palette.pulseBytesPerSecond, "- / <= 1000");
+    printf("%-38s %13.2f%% %13.2f%%   %s\n", "CPU while the intro idles", direct.pulseCpuPercent,
+           palette.pulseCpuPercent, "< 1% / < 1%");
+    printf("%-38s %13.2f%% %13.2f%%   %s\n", "CPU while waiting for a key", direct.waitCpuPercent,
+           palette.waitCpuPercent, "< 1% / < 1%");
+    printf("%-38s %11.1f ms %11.1f ms\n", "first frame drawn", direct.firstFrameMs,
            palette.firstFrameMs);
     return 0;
 }

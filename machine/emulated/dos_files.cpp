@@ -144,6 +144,42 @@ std::string EntryName(int directory, const std::string& dosName) {
     return found.empty() ? dosName : found;
 }
 
+// Whether a new file can take the place of the existing one: the directory takes new files,
+// and, when sticky, lets this user rename over that file.
+bool Replaceable(const struct stat& directory, const struct stat& file) {
+    if (!Writable(directory)) return false;
+    if (!(directory.st_mode & S_ISVTX)) return true;
+    const uid_t user = geteuid();
+    return user == 0 || file.st_uid == user || directory.st_uid == user;
+}
+
+// The new file gets the old one's permission bits, which the umask cut at its making, and its
+// owner and group where the host lets this user give them.
+void KeepOwnerAndMode(int fd, const struct stat& old) {
+    fchmod(fd, old.st_mode & 0777);
+    if (fchown(fd, old.st_uid, old.st_gid) == 0) return;
+    if (fchown(fd, uid_t(-1), old.st_gid) == 0) return;
+    // Else the new file is this user's, in this user's group.
+}
+
+// The existing file, opened and cut to 0 bytes to be written in place; -1 with errno set, and
+// EACCES for what is not a regular file.
+int InPlace(int directory, const std::string& entry) {
+    // O_NONBLOCK: should a FIFO take the file's place meanwhile, the open does not wait for a
+    // reader. It changes nothing for a regular file.
+    Descriptor file(Retrying([&] {
+        return openat(directory, entry.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }));
+    if (file.Get() < 0) return -1;
+    struct stat status;
+    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        errno = EACCES;
+        return -1;
+    }
+    if (Retrying([&] { return ftruncate(file.Get(), 0); }) != 0) return -1;
+    return file.Release();
+}
+
 }  // namespace
 
 FileFault FileFault::Refuse(FileCall call, unsigned occurrence, uint16_t dosError) {
@@ -175,12 +211,19 @@ DosFiles::DosFiles(const std::string& directory, VideoBios& console) : console_(
     drive_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A directory that may not be read may still be written to; held so, it is not listed.
     if (drive_ < 0) drive_ = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (drive_ >= 0) RemoveLeftovers(drive_);
     signal(SIGXFSZ, SIG_IGN);
 }
 
+// A file still open here was never closed, by the program or by DOS at its end: a new file is
+// removed, and the entry it was to replace keeps its old one.
 DosFiles::~DosFiles() {
-    for (int fd : fds_) {
-        if (fd >= 0) close(fd);
+    for (unsigned i = 0; i < kHandles; ++i) {
+        if (unfinished_[i]) {
+            unfinished_[i].reset();
+        } else if (fds_[i] >= 0) {
+            close(fds_[i]);
+        }
     }
     if (drive_ >= 0) close(drive_);
 }
@@ -274,30 +317,36 @@ uint16_t DosFiles::Create(const char* name, uint16_t* handle) {
     }
 
     const std::string entry = EntryName(at, parts.back());
-    struct stat status;
+    RemoveLeftovers(at);
+    struct stat status, place;
+    if (fstat(at, &place) != 0) return kAccessDenied;
+    auto replacement = std::make_unique<UnfinishedFile>();
     Descriptor file;
     if (fstatat(at, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        // An existing file is cut to 0 bytes, unless it is read-only or no regular file.
+        // An existing file is replaced, unless it is read-only or no regular file.
         if (!S_ISREG(status.st_mode) || !Writable(status)) return kAccessDenied;
-        // O_NONBLOCK: should a FIFO take the file's place meanwhile, the open does not wait
-        // for a reader. It changes nothing for a regular file.
-        file.Reset(Retrying([&] {
-            return openat(at, entry.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        }));
-        if (file.Get() < 0) return Refusal(errno);
-        if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return kAccessDenied;
-        if (Retrying([&] { return ftruncate(file.Get(), 0); }) != 0) return Refusal(errno);
+        const bool beside = Replaceable(place, status);
+        if (beside && replacement->Make(at, entry, status.st_mode & 0777, &status)) {
+            KeepOwnerAndMode(replacement->Descriptor(), status);
+        } else if (!beside || errno == EACCES || errno == EPERM) {
+            replacement.reset();
+            file.Reset(InPlace(at, entry));
+            if (file.Get() < 0) return Refusal(errno);
+        } else {
+            return Refusal(errno);
+        }
     } else if (errno == ENOENT) {
-        if (fstat(at, &status) != 0 || !Writable(status)) return kAccessDenied;
-        file.Reset(Retrying([&] {
-            return openat(at, entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
-        }));
-        if (file.Get() < 0) return Refusal(errno);
+        if (!Writable(place)) return kAccessDenied;
+        if (!replacement->Make(at, entry, 0666)) return Refusal(errno);
     } else {
         return Refusal(errno);
     }
-    fds_[free] = file.Release();
+    if (replacement) {
+        fds_[free] = replacement->Descriptor();
+        unfinished_[free] = std::move(replacement);
+    } else {
+        fds_[free] = file.Release();
+    }
     *handle = uint16_t(kFirstHandle + free);
     return 0;
 }
@@ -321,10 +370,12 @@ uint16_t DosFiles::Write(uint16_t handle, const uint8_t* data, uint16_t count, u
         if (fault.stored < 0) return fault.dosError;
         if (fault.stored < count) count = uint16_t(fault.stored);
     }
+    UnfinishedFile* replacement = unfinished_[slot - fds_].get();
     uint16_t done = 0;
     while (done < count) {
         ssize_t n = Retrying([&] { return write(*slot, data + done, count - done); });
         if (n < 0 && HostErrorOf(errno).outcome != Outcome::kDiskFull) return Refusal(errno);
+        if (n < 0 && errno != EFBIG && replacement && replacement->FreeReplaced()) continue;
         if (n <= 0) break;  // the disk takes no more: a short write
         done = uint16_t(done + n);
     }
@@ -346,20 +397,32 @@ uint16_t DosFiles::Close(uint16_t handle) {
     int* slot = Slot(handle);
     if (!slot) return kInvalidHandle;
     FileFault fault;
-    uint16_t error = 0;
     if (TakeFault(FileCall::kClose, &fault)) {
-        error = fault.dosError;
-        if (fault.deviceError >= 0) {
-            int fd = *slot;
-            *slot = -1;
-            close(fd);
-            return Ignored(fault) ? 0 : uint16_t(kFailOnCriticalError);
-        }
+        Finish(slot);
+        if (fault.deviceError < 0) return fault.dosError;
+        return Ignored(fault) ? 0 : uint16_t(kFailOnCriticalError);
+    }
+    return Finish(slot);
+}
+
+void DosFiles::CloseEveryFile() {
+    for (int& fd : fds_) {
+        if (fd >= 0) Finish(&fd);
+    }
+}
+
+uint16_t DosFiles::Finish(int* slot) {
+    std::unique_ptr<UnfinishedFile>& replacement = unfinished_[slot - fds_];
+    int fd = *slot;
+    *slot = -1;
+    if (replacement) {
+        int error = replacement->PutInPlace();
+        replacement.reset();
+        return error == 0 ? 0 : Refusal(error);
     }
     // Linux closes the descriptor also when a signal cuts the close short.
-    if (close(*slot) != 0 && errno != EINTR && error == 0) error = Refusal(errno);
-    *slot = -1;
-    return error;
+    if (close(fd) != 0 && errno != EINTR) return Refusal(errno);
+    return 0;
 }
 
 }  // namespace emulated

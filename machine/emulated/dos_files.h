@@ -15,13 +15,25 @@
 // any write permission bit carries the DOS read-only attribute, a directory without any the
 // attribute of a write-protected one; both are checked here, not left to the kernel, which lets
 // root write anywhere.
+//
+// A created file is written beside the entry it replaces, under a temporary name
+// (machine/emulated/unfinished_files.h), and takes the entry's name at its close: the entry
+// holds its old file, untouched, until the new one is complete. So an ending before the close
+// leaves the old file, a hard link's other name keeps its bytes, and of two programs that write
+// one name at once, the last to close leaves its whole file. The new file gets the old one's
+// permission bits (and its owner, where the host allows). Where the directory lets no new file
+// be made beside a writable one (no write bit, or a sticky directory and another's file), the
+// file is cut to 0 bytes and written in place, as DOS writes it. At the end of a program DOS
+// closes every file that is still open, so what a full disk took stays.
 #pragma once
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "machine/emulated/unfinished_files.h"
 #include "machine/emulated/video_bios.h"
 
 namespace emulated {
@@ -89,6 +101,8 @@ class DosFiles {
     uint16_t Create(const char* name, uint16_t* handle);
     uint16_t Write(uint16_t handle, const uint8_t* data, uint16_t count, uint16_t* written);
     uint16_t Close(uint16_t handle);
+    // What DOS does at the end of a program: closes every file that is still open.
+    void CloseEveryFile();
     // Standard output: kept in Output(), and shown on the screen as the console device does,
     // or written to a host descriptor instead, as a redirection on DOS sends it to a file.
     void WriteStandardOutput(uint8_t character);
@@ -114,12 +128,16 @@ class DosFiles {
     int* Slot(uint16_t handle);
     // The DOS error for a host error; a device error is kept for TakeDeviceError.
     uint16_t Refusal(int error);
+    // Closes the file of that slot (its new file put in place); 0 or the DOS error.
+    uint16_t Finish(int* slot);
 
     int drive_ = -1;
     VideoBios& console_;
     std::string output_;
     int redirection_ = -1;
     int fds_[kHandles] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // For each handle whose file replaces an entry at its close, the new file.
+    std::unique_ptr<UnfinishedFile> unfinished_[kHandles];
     std::vector<Pending> faults_;
     int deviceError_ = -1;
 };

@@ -27,6 +27,7 @@ int Pc::Run(const std::function<void()>& entry) {
     } catch (const ProgramExit& exit) {
         code = exit.code;
     } catch (const DosAbort&) {}
+    files_.CloseEveryFile();
     vectors_.End();
     return code;
 }

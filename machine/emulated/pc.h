@@ -59,7 +59,9 @@ class Pc {
     // installed before comes back after) and calls entry. Returns the exit code, 0 when entry
     // returns (after the run time's vectors go back, as the DOS start-up does) and 0 when DOS
     // ends the program on an Abort answer; any exception but ProgramExit and DosAbort passes
-    // through. Every way of ending goes through DOS's own end of a program (ProgramVectors).
+    // through. Every way of ending goes through DOS's own end of a program: the files still open
+    // are closed (DosFiles::CloseEveryFile), the vectors put back (ProgramVectors). A file left
+    // open by an exception that passes through is never put in place.
     int Run(const std::function<void()>& entry);
 
     // The PC that the machine interface acts on: the one whose Run is under way.

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "machine/emulated/clock.h"
+#include "machine/text_mode.h"
 #include "machine/vga_ports.h"
 
 namespace emulated {
@@ -47,9 +48,11 @@ class VgaAdapter {
     // Text memory, byte offsets wrap at 32 KB.
     uint8_t* TextMemory() { return text_; }
     const uint8_t* TextMemory() const { return text_; }
-    uint8_t Cell(uint8_t row, uint8_t column) const { return text_[(row * 80 + column) * 2]; }
+    uint8_t Cell(uint8_t row, uint8_t column) const {
+        return text_[row * text_mode::kRowBytes + column * 2];
+    }
     uint8_t CellAttribute(uint8_t row, uint8_t column) const {
-        return text_[(row * 80 + column) * 2 + 1];
+        return text_[row * text_mode::kRowBytes + column * 2 + 1];
     }
 
     // Font block 0: 256 glyphs of 16 scan lines, top line first, bit 7 the leftmost dot.

@@ -3,13 +3,14 @@
 #include <string.h>
 
 #include "machine/emulated/rom_font.h"
+#include "machine/text_mode.h"
 
 namespace emulated {
 
 namespace {
 
-constexpr uint8_t kColumns = 80;
-constexpr uint8_t kRows = 25;
+using text_mode::kColumns;
+using text_mode::kRows;
 constexpr uint8_t kLastLine = VgaAdapter::kGlyphBytes - 1;  // of the 16-line cell
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <stdint.h>
 
+#include "machine/text_mode.h"
+
 extern const uint8_t requesterFont[4096];
-extern const uint8_t introScreen[4000];
-extern const uint8_t formScreen[4000];
-extern const uint8_t closingScreen[1760];  // rows 1-11 of the closing screen
+extern const uint8_t introScreen[text_mode::kScreenBytes];
+extern const uint8_t formScreen[text_mode::kScreenBytes];
+extern const uint8_t closingScreen[11 * text_mode::kRowBytes];  // rows 1-11 of the closing screen

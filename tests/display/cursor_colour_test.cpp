@@ -37,7 +37,7 @@ class MoveCursorTest : public testing::TestWithParam<MoveCase> {};
 
 TEST_P(MoveCursorTest, MovesInsideTheScreenAndIgnoresTheRest) {
     host::Session session;
-    ASSERT_EQ(session.Run([this] { MoveFromTenFive(GetParam()); }), 0);
+    ASSERT_EQ(session.Run([] { MoveFromTenFive(GetParam()); }), 0);
     EXPECT_EQ(Cursor(session.pc()), GetParam().expected) << "hardware cursor";
     EXPECT_EQ((Position{reportedColumn, reportedRow}), GetParam().expected) << "CursorColumn/Row";
 }
@@ -86,7 +86,7 @@ class ColourTest : public testing::TestWithParam<ColourCase> {};
 TEST_P(ColourTest, GivesTheAttributeThatPutCharWrites) {
     host::Session session;
     SetCell(session.pc(), 1, 1, ' ', GetParam().starting);
-    ASSERT_EQ(session.Run([this] { SetColoursAndWrite(GetParam()); }), 0);
+    ASSERT_EQ(session.Run([] { SetColoursAndWrite(GetParam()); }), 0);
     EXPECT_EQ(CellAt(session.pc(), 1, 1).code, 'x');
     EXPECT_EQ(int(CellAt(session.pc(), 1, 1).attribute), int(GetParam().expected));
 }

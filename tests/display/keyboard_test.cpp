@@ -32,7 +32,7 @@ TEST_P(ReadKeyTest, GivesTheCharacterOrZeroAndTheScanCode) {
     host::Session session;
     uint64_t frame = host::kFirstKeyFrame;
     for (uint16_t key : GetParam().keys) session.pc().keyboard().Queue(frame++, key);
-    ASSERT_EQ(session.Run([this] { ReadExpectedCount(GetParam()); }), 0);
+    ASSERT_EQ(session.Run([] { ReadExpectedCount(GetParam()); }), 0);
     std::vector<uint8_t> read(codesRead, codesRead + GetParam().expected.size());
     EXPECT_EQ(read, GetParam().expected);
     EXPECT_FALSE(session.pc().keyboard().buffer().Available()) << "each key was taken";

@@ -50,8 +50,11 @@ TEST(TextFile, WritesTheCharactersAsGivenWithCrLfAndNoEndOfFileMark) {
 PROGRAM_DATA uint16_t sizesOnDisk[4];
 
 void WriteAroundTheBufferSize(const std::string& directory) {
+    // The file being written is the directory's one file, under whatever name it has until its
+    // close.
     auto SizeOnDisk = [&directory] {
-        return uint16_t(std::filesystem::file_size(directory + "/BUF.TXT"));
+        std::filesystem::directory_iterator only(directory);
+        return uint16_t(only->file_size());
     };
     StartConsole();
     CreateTextFile(file, "BUF.TXT");

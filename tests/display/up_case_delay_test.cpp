@@ -28,7 +28,7 @@ class DelayTest : public testing::TestWithParam<uint16_t> {};
 
 TEST_P(DelayTest, WaitsThatManyMilliseconds) {
     host::Session session;
-    ASSERT_EQ(session.Run([this] { DelayOnce(GetParam()); }), 0);
+    ASSERT_EQ(session.Run([] { DelayOnce(GetParam()); }), 0);
     EXPECT_EQ(ticksWaited, emulated::MicrosecondsToTicks(uint64_t(GetParam()) * 1000));
 }
 

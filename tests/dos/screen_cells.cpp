@@ -6,14 +6,16 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "machine/text_mode.h"
+
 namespace dosbox {
 
 namespace {
 
 const int kCellWidth = 9;
 const int kCellHeight = 16;
-const int kColumns = 80;
-const int kRows = 25;
+const int kColumns = text_mode::kColumns;
+const int kRows = text_mode::kRows;
 
 Image ReadScreen(const std::string& path) {
     Image image = ReadPng(path);

@@ -119,13 +119,21 @@ struct ModelTerminal {
     }
 
     void Osc(const std::string& body) {
-        // 4;N;rgb:RR/GG/BB
-        int index = 0;
-        unsigned r = 0, g = 0, b = 0;
-        if (sscanf(body.c_str(), "4;%d;rgb:%2x/%2x/%2x", &index, &r, &g, &b) == 4) {
-            palette[index] = Rgb8{uint8_t(r), uint8_t(g), uint8_t(b)};
-        } else {
+        // 4;N;rgb:RR/GG/BB, and more ;N;rgb:RR/GG/BB after it
+        if (body.rfind("4;", 0) != 0) {
             ++unknown;
+            return;
+        }
+        for (size_t at = 1; at < body.size();) {
+            int index = 0, length = 0;
+            unsigned r = 0, g = 0, b = 0;
+            if (sscanf(body.c_str() + at, ";%d;rgb:%2x/%2x/%2x%n", &index, &r, &g, &b, &length) !=
+                4) {
+                ++unknown;
+                return;
+            }
+            palette[index] = Rgb8{uint8_t(r), uint8_t(g), uint8_t(b)};
+            at += size_t(length);
         }
     }
 
@@ -137,6 +145,13 @@ struct ModelTerminal {
                 ASSERT_NE(end, std::string::npos);
                 Osc(bytes.substr(i + 2, end - i - 2));
                 i = end + 2;
+                continue;
+            }
+            if (b == 0x1B && bytes[i + 1] == 'M') {  // reverse index: up a row, never a scroll
+                ASSERT_GT(row, 0) << "a reverse index at the top";
+                --row;
+                pendingWrap = false;
+                i += 2;
                 continue;
             }
             if (b == 0x1B) {
@@ -175,9 +190,15 @@ struct ModelTerminal {
                 }
                 continue;
             }
-            // Line feed and carriage return move the cursor alone (the output is raw); no other
-            // control byte may reach the terminal.
-            if (b == '\n' || b == '\r') {
+            // Line feed, carriage return and backspace move the cursor alone (the output is raw);
+            // no other control byte may reach the terminal. A backspace from the first column
+            // or from the wait to wrap is not the same in every terminal.
+            if (b == '\n' || b == '\r' || b == '\b') {
+                if (b == '\b') {
+                    ASSERT_FALSE(pendingWrap) << "a backspace after the last column";
+                    ASSERT_GT(column, 0) << "a backspace in the first column";
+                    --column;
+                }
                 if (b == '\n') ++row;
                 if (b == '\r') column = 0;
                 pendingWrap = false;
@@ -335,6 +356,26 @@ TEST(AnsiWriter, SendsOnlyWhatChanged) {
     EXPECT_NE(again.find("\x1b[3 q"), std::string::npos);
 }
 
+// The cursor's shape goes out when the terminal does not have it: at the first frame, when it
+// changes and after Invalidate; not when a blink shows the cursor again.
+TEST(AnsiWriter, SendsTheCursorShapeWhenTheTerminalDoesNotHaveIt) {
+    AnsiWriter writer(ColourMode::kDirect, true);
+    CellLook cells[kCells];
+    for (CellLook& cell : cells) cell = CellLook{U' ', 7, 0};
+    const TextColours colours = StandardColours();
+    const host::CellSet none;
+    const CursorLook underline = Cursor(true, 3, 4), block = {true, 3, 4, true};
+    EXPECT_FALSE(writer.CursorShapeSet());
+    EXPECT_NE(writer.Frame(cells, host::CellSet::All(), colours, underline).find("\x1b[3 q"),
+              std::string::npos);
+    EXPECT_TRUE(writer.CursorShapeSet());
+    EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(false, 3, 4)), "\x1b[?25l");
+    EXPECT_EQ(writer.Frame(cells, none, colours, underline), "\x1b[?25h");
+    EXPECT_EQ(writer.Frame(cells, none, colours, block), "\x1b[1 q");
+    writer.Invalidate();
+    EXPECT_NE(writer.Frame(cells, none, colours, block).find("\x1b[1 q"), std::string::npos);
+}
+
 // A blank shows only its background, a full block only its foreground: a change of the other
 // colour, of the cell's or of the text colour's value, sends nothing.
 TEST(AnsiWriter, CellsDependOnTheColoursTheyShow) {
@@ -404,13 +445,15 @@ TEST(AnsiWriter, SendsACellOfOneColourAsASpaceOnIt) {
         cells[0] = c.cell;
         host::CellSet changed;
         changed.Add(0);
-        EXPECT_EQ(writer.Frame(cells, changed, colours, hidden), std::string("\x1b[H") + c.sent)
+        // (In the palette mode, after the palette entries that the cell's colours take.)
+        std::string frame = writer.Frame(cells, changed, colours, hidden);
+        EXPECT_EQ(frame.substr(frame.find("\x1b[H")), std::string("\x1b[H") + c.sent)
             << int(c.mode) << " " << int(c.cell.foreground);
     }
 }
 
 // From the cell after one drawn to the next cell to draw: the shortest of an absolute position,
-// relative steps and line feeds, carriage returns.
+// relative steps, line feeds, a reverse index, backspaces and carriage returns.
 TEST(AnsiWriter, MovesTheCursorTheShortestWay) {
     struct Case {
         int from;  // the cell drawn first: the cursor stands after it
@@ -422,6 +465,10 @@ TEST(AnsiWriter, MovesTheCursorTheShortestWay) {
         {5 * 80 + 10, 5 * 80 + 20, "\x1b[9C"},       // along the row
         {5 * 80 + 10, 5 * 80 + 2, "\x1b[9D"},        // back along it
         {5 * 80 + 10, 5 * 80 + 0, "\r"},             // to its start
+        {5 * 80 + 10, 5 * 80 + 10, "\b"},            // the same cell again
+        {5 * 80 + 10, 5 * 80 + 8, "\b\b\b"},         // a few cells back
+        {5 * 80 + 10, 4 * 80 + 11, "\x1bM"},         // one row up
+        {5 * 80 + 10, 4 * 80 + 9, "\x1bM\b\b"},      // up and back
         {5 * 80 + 10, 6 * 80 + 0, "\n\r"},           // the start of the next row
         {5 * 80 + 10, 6 * 80 + 11, "\n"},            // straight down
         {5 * 80 + 10, 8 * 80 + 11, "\n\n\n"},        // three rows down
@@ -449,35 +496,85 @@ TEST(AnsiWriter, MovesTheCursorTheShortestWay) {
     }
 }
 
+// The runs go in the order that costs fewest bytes from where the cursor is and with the pens
+// it has: a colour kept rather than a short move, a blank in the run beside it.
+TEST(AnsiWriter, DrawsTheRunsInTheCheapestOrder) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, CellLook>> cells;  // drawn in the second frame
+        const char* sent;
+    };
+    const CellLook red = {U'r', 4, 0}, green = {U'g', 2, 0};
+    const Case cases[] = {
+        {"the red pen, set by the first frame, first",
+         {{400, green}, {402, red}},
+         "\x1b[6;3Hr\r\x1b[38;2;0;170;0mg"},
+        {"a blank between two cells on its background",
+         {{560, {U'a', 4, 1}}, {561, {U' ', 7, 1}}, {562, {U'b', 4, 1}}},
+         "\x1b[8H\x1b[48;2;0;0;170ma b"},
+        {"the next row's red before the green beside",
+         {{10, red}, {11, green}, {90, red}},
+         "\x1b[1;11Hr\n\br\x1bM\x1b[38;2;0;170;0mg"},
+    };
+    for (const Case& c : cases) {
+        AnsiWriter writer(ColourMode::kDirect, false);
+        CellLook cells[kCells];
+        for (CellLook& cell : cells) cell = CellLook{U' ', 7, 0};
+        const TextColours colours = StandardColours();
+        const CursorLook hidden = Cursor(false, 0, 0);
+        cells[0] = red;
+        writer.Frame(cells, host::CellSet::All(), colours, hidden);
+        host::CellSet changed;
+        for (const auto& [cell, look] : c.cells) {
+            cells[cell] = look;
+            changed.Add(cell);
+        }
+        EXPECT_EQ(writer.Frame(cells, changed, colours, hidden), c.sent) << c.what;
+    }
+}
+
 TEST(AnsiWriter, PaletteModeChangesThePaletteNotTheCells) {
     AnsiWriter writer(ColourMode::kTerminalPalette, true);
     CellLook cells[kCells];
     for (CellLook& cell : cells) cell = CellLook{U'x', 7, 1};
-    for (int i = 0; i < 14; ++i) cells[80 * 12 + 33 + i].foreground = 12;
+    for (int i = 0; i < 14; ++i) cells[80 * 12 + 33 + i].foreground = 4;
     TextColours colours = StandardColours();
     CursorLook hidden = Cursor(false, 0, 0);
     std::string first = writer.Frame(cells, host::CellSet::All(), colours, hidden);
-    // All 16 entries, then the cells as palette colours.
-    EXPECT_NE(first.find("\x1b]4;0;rgb:00/00/00\x1b\\"), std::string::npos);
-    EXPECT_NE(first.find("\x1b]4;15;rgb:ff/ff/ff\x1b\\"), std::string::npos);
-    EXPECT_NE(first.find("\x1b]4;4;rgb:00/00/aa\x1b\\"), std::string::npos);  // VGA blue
+    // The entries of the colours that cells show, in one OSC 4 (VGA blue is the terminal's 4,
+    // VGA red its 1), then the cells as palette colours.
+    EXPECT_EQ(
+        first.rfind("\x1b[?2026h\x1b]4;4;rgb:00/00/aa;1;rgb:aa/00/00;7;rgb:aa/aa/aa\x1b\\", 0), 0u);
+    EXPECT_EQ(first.find(";rgb:", 60), std::string::npos) << "entries that no cell shows set";
     EXPECT_NE(first.find("\x1b[37;44mxxx"), std::string::npos);
-    EXPECT_NE(first.find("\x1b[91mxxx"), std::string::npos);  // VGA light red
+    EXPECT_NE(first.find("31mxxxxxxxxxxxxxx\x1b["), std::string::npos);
 
     // A pulse step: one palette change alone, no frame around it.
     colours.colour[4] = Rgb8{150, 150, 150};
     EXPECT_EQ(writer.Frame(cells, host::CellSet(), colours, hidden), "\x1b]4;1;rgb:96/96/96\x1b\\");
-    // A fade step: 16 changes in one synchronized frame, no cell.
+    // A colour that no cell shows changes nothing on the terminal.
+    colours.colour[5] = Rgb8{1, 2, 3};
+    EXPECT_EQ(writer.Frame(cells, host::CellSet(), colours, hidden), "");
+    // A fade step: the changes of the colours shown in one OSC 4, in one synchronized frame.
     for (int c = 0; c < kTextColours; ++c) colours.colour[c] = Rgb8{uint8_t(c + 1), 0, 0};
-    std::string fade = writer.Frame(cells, host::CellSet(), colours, hidden);
-    EXPECT_EQ(fade.rfind("\x1b[?2026h\x1b]4;", 0), 0u);
-    size_t changes = 0;
-    for (size_t at = fade.find("\x1b]4;"); at != std::string::npos;
-         at = fade.find("\x1b]4;", at + 1))
-        ++changes;
-    EXPECT_EQ(changes, 16u);
-    EXPECT_EQ(fade.find('x'), std::string::npos);
-    EXPECT_LE(fade.size(), 16u * 21 + 16);
+    EXPECT_EQ(writer.Frame(cells, host::CellSet(), colours, hidden),
+              "\x1b[?2026h\x1b]4;4;rgb:02/00/00;1;rgb:05/00/00;7;rgb:08/00/00\x1b\\\x1b[?2026l");
+    // A cell that comes to show a colour changed meanwhile: its entry first, then the cell.
+    cells[0] = CellLook{U'y', 5, 1};
+    host::CellSet corner;
+    corner.Add(0);
+    EXPECT_EQ(writer.Frame(cells, corner, colours, hidden),
+              "\x1b]4;5;rgb:06/00/00\x1b\\\x1b[H\x1b[35my");
+    EXPECT_EQ(writer.PaletteEntriesSet(), 1u << 1 | 1u << 4 | 1u << 5 | 1u << 7);
+
+    // A terminal that takes one entry of an OSC 4 alone gets an OSC 4 for each.
+    AnsiWriter single(ColourMode::kTerminalPalette, false, false, false);
+    EXPECT_EQ(
+        single.Frame(cells, host::CellSet::All(), StandardColours(), hidden)
+            .rfind("\x1b]4;4;rgb:00/00/aa\x1b\\\x1b]4;1;rgb:aa/00/00\x1b\\\x1b]4;5;rgb:aa/00/aa"
+                   "\x1b\\\x1b]4;7;rgb:aa/aa/aa\x1b\\",
+                   0),
+        0u);
 
     // A terminal that draws text once is told to refresh its window after a palette change.
     AnsiWriter refreshing(ColourMode::kTerminalPalette, false, true);

@@ -48,7 +48,9 @@ bool IsExtended(uint8_t scan) {
 bool IsBiosKey(const host::KeyEvent& k) {
     if (k.ctrlBreak) return k.scan == 0 && k.character == 0;
     if (k.character == 0) return IsExtended(k.scan);
-    if (k.scan == 0) return k.character >= 0x80;  // typed with Alt on the numeric keypad
+    // Typed with Alt on the numeric keypad, or a character beyond ASCII typed as text: code page
+    // 437's upper half, and its pilcrow and section sign.
+    if (k.scan == 0) return k.character >= 0x80 || k.character == 0x14 || k.character == 0x15;
     // The characters of each scan code, looked up once: every key of every input asks.
     static const auto characters = [] {
         std::array<const char*, 256> byScan{};

@@ -10,13 +10,7 @@ namespace {
 using host::KeyDecoder;
 using host::KeyEvent;
 
-// The keys a byte string gives, as "scan:char" hex pairs, "break" for Ctrl+Break; the decoder
-// times out at the end, as the front end does when no more bytes come.
-std::string Decode(const std::string& bytes) {
-    KeyDecoder decoder;
-    std::vector<KeyEvent> keys;
-    decoder.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys);
-    decoder.Timeout(keys);
+std::string KeysText(const std::vector<KeyEvent>& keys) {
     std::string text;
     for (const KeyEvent& k : keys) {
         char pair[16];
@@ -27,6 +21,38 @@ std::string Decode(const std::string& bytes) {
         }
         text += text.empty() ? "" : " ";
         text += pair;
+    }
+    return text;
+}
+
+// The keys a byte string gives, as "scan:char" hex pairs, "break" for Ctrl+Break; the decoder
+// times out at the end, as the front end does when no more bytes come.
+std::string Decode(const std::string& bytes) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> keys;
+    decoder.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys);
+    decoder.Timeout(keys);
+    return KeysText(keys);
+}
+
+// The input in parts, with the Esc timeout between them: the keys, then " | " and the replies,
+// each as its introducer ("[", "]" or "P") and its text.
+std::string DecodeParts(const std::vector<std::string>& parts, bool byteByByte) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> keys;
+    for (const std::string& part : parts) {
+        for (size_t i = 0; i < part.size(); i += byteByByte ? 1 : part.size()) {
+            size_t count = byteByByte ? 1 : part.size();
+            decoder.Feed(reinterpret_cast<const uint8_t*>(part.data()) + i, count, keys);
+        }
+        decoder.Timeout(keys);
+    }
+    std::string text = KeysText(keys) + " |";
+    for (const host::TerminalReply& reply : decoder.TakeReplies()) {
+        const char* introducer = reply.kind == host::TerminalReply::Kind::kCsi   ? "["
+                                 : reply.kind == host::TerminalReply::Kind::kOsc ? "]"
+                                                                                 : "P";
+        text += std::string(" ") + introducer + reply.text;
     }
     return text;
 }
@@ -91,8 +117,8 @@ TEST(KeyDecoder, EscAltAndBrokenSequences) {
          "8100"},
         {"\x1b.", "011B 342E"},  // no Alt form: Esc, then the key
         {"\x1b[", ""},
-        {"\x1b[12", ""},  // unfinished: dropped
-        {"\x1b[?25h", ""},
+        {"\x1b[12", ""},    // unfinished: dropped
+        {"\x1b[?25h", ""},  // a reply to nothing asked
         {"\x1b[99~", ""},
         {"\x1b[<0;1;1M", ""},                         // not keys
         {"\x1b[1\ra", "1C0D 1E61"},                   // a control byte ends a broken sequence
@@ -135,6 +161,87 @@ TEST(KeyDecoder, PendingOnlyWhileASequenceMayContinue) {
     EXPECT_FALSE(decoder.Pending());
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[1].scan, 0x48);
+}
+
+// The terminal's replies come on the input with the keys, at any time and in any split, with
+// every terminator that terminals send: each is taken out whole, and no part of one is a key.
+TEST(KeyDecoder, TakesTheTerminalsRepliesOutOfTheKeys) {
+    const std::string longest(256, '0');
+    const struct {
+        const char* what;
+        std::vector<std::string> parts;  // the input, with the Esc timeout after each part
+        std::string decoded;
+    } cases[] = {
+        {"OSC ended by ST", {"\x1b]4;0;rgb:0000/0000/0000\x1b\\"}, " | ]4;0;rgb:0000/0000/0000"},
+        {"OSC ended by BEL", {"\x1b]4;1;rgb:cdcd/0000/0000\x07"}, " | ]4;1;rgb:cdcd/0000/0000"},
+        {"OSC ended by the next reply's Esc",
+         {"\x1b]4;0;rgb:0000/0000/0000\x1b\x1b]4;1;rgb:cd/00/00\x1b\x1b[?1;2c"},
+         " | ]4;0;rgb:0000/0000/0000 ]4;1;rgb:cd/00/00 [?1;2c"},
+        {"OSC ended by a lone Esc, then a key",
+         {"\x1b]4;0;rgb:00/00/00\x1b", "x"},
+         "2D78 | ]4;0;rgb:00/00/00"},
+        {"OSC cut short by a key's sequence", {"\x1b]4;0;rgb:00\x1b[A"}, "4800 | ]4;0;rgb:00"},
+        {"XTVERSION, DECRQSS, DECRQM and DA1",
+         {"\x1bP>|XTerm(379)\x1b\\\x1bP1$r2 q\x1b\\\x1b[?2026;0$y"
+          "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"},
+         " | P>|XTerm(379) P1$r2 q [?2026;0$y [?64;1;2;6;9;15;16;17;18;21;22;28c"},
+        {"keys among the replies",
+         {"a\x1b]4;0;rgb:0/0/0\x07"
+          "b\x1b[A\x1bP0$r\x1b\\\r"},
+         "1E61 3062 4800 1C0D | ]4;0;rgb:0/0/0 P0$r"},
+        {"a reply split by a pause of a slow link",
+         {"\x1b]4;0;rgb:00", "00/0000/0000", "\x1b\\"},
+         " | ]4;0;rgb:0000/0000/0000"},
+        {"ST split by a pause", {"\x1bP>|XTerm(379)\x1b", "\\a"}, "1E61 | P>|XTerm(379)"},
+        {"an Esc typed before the replies",
+         {"\x1b", "\x1b]4;0;rgb:00/00/00\x1b\\\x1b[?6c"},
+         "011B | ]4;0;rgb:00/00/00 [?6c"},
+        {"an Esc typed right before them",
+         {"\x1b\x1b]4;0;rgb:00/00/00\x1b\\"},
+         "011B | ]4;0;rgb:00/00/00"},
+        // Esc with "P" or "]" and nothing after them in time: Alt+P; Esc and "]".
+        {"Alt+P", {"\x1bP"}, "1900 |"},
+        {"Esc and ]", {"\x1b]"}, "011B 1B5D |"},
+        {"Alt+P and Enter", {"\x1bP\r"}, "1900 1C0D |"},
+        {"Alt+P and Esc", {"\x1bP\x1b"}, "1900 011B |"},
+        {"the longest reply",
+         {"\x1b]4;" + longest.substr(2) + "\x07"},
+         " | ]4;" + longest.substr(2)},
+        {"a reply too long: dropped",
+         {"\x1b]4;" + longest +
+          "\x07"
+          "a"},
+         "1E61 |"},
+        {"a control byte ends a reply: keys again", {"\x1b]4;0;rg\rx"}, "1C0D 2D78 |"},
+        {"CAN cancels a string", {"\x1bP>|X\x18y"}, "1579 |"},
+        {"DECRQM's y is no key", {"\x1b[?2026;2$y"}, " | [?2026;2$y"},
+    };
+    for (const auto& c : cases) {
+        for (bool byteByByte : {false, true}) {
+            EXPECT_EQ(DecodeParts(c.parts, byteByByte), c.decoded)
+                << c.what << (byteByByte ? ", byte by byte" : "");
+        }
+    }
+}
+
+// What a program that asks whether a key waits is told: the end of a reply that only a lone Esc
+// may have ended is no key, yet it still times out.
+TEST(KeyDecoder, AReplysLastEscIsNoKeyWaiting) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> keys;
+    const std::string reply = "\x1b]4;0;rgb:00/00/00\x1b";
+    decoder.Feed(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), keys);
+    EXPECT_TRUE(decoder.Pending());
+    EXPECT_FALSE(decoder.KeyMayFollow());
+    decoder.Timeout(keys);
+    EXPECT_FALSE(decoder.Pending());
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(decoder.TakeReplies().size(), 1u);
+    // A reply begun waits for its end without a key waiting.
+    decoder.Feed(reinterpret_cast<const uint8_t*>("\x1bP>|k"), 5, keys);
+    EXPECT_FALSE(decoder.Pending());
+    EXPECT_FALSE(decoder.KeyMayFollow());
+    EXPECT_TRUE(keys.empty());
 }
 
 }  // namespace

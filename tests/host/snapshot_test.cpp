@@ -5,6 +5,9 @@
 
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "host/session.h"
 #include "machine/emulated/rom_font.h"
 #include "tests/host/smoke/smoke.h"
@@ -27,15 +30,15 @@ struct SnapshotTest : ::testing::Test {
         vga.TextMemory()[2 * column] = code;
         vga.TextMemory()[2 * column + 1] = 0x17;
     }
-    static bool Lit(const host::RgbImage& image, int x, int y) {
-        return image.pixels[(y * image.width + x) * 3] == 170;  // foreground grey, not blue
+    static bool Lit(const host::PaletteImage& image, int x, int y) {
+        return image.At(x, y).r == 170;  // foreground grey, not blue
     }
 };
 
 TEST_F(SnapshotTest, NinthDotRepeatsTheEighthOnlyForLineCharacters) {
     const uint8_t codes[] = {0xC4, 0xDB, 0xB2, 'H', 0xC0, 0xDF, 0xBF, 0xE0};
     for (int i = 0; i < 8; ++i) Put(i, codes[i]);
-    host::RgbImage image = host::RenderScreen(vga, 0);
+    host::PaletteImage image = host::RenderScreen(vga, 0);
     ASSERT_EQ(image.width, 720);
     ASSERT_EQ(image.height, 400);
     for (int i = 0; i < 8; ++i) {
@@ -55,7 +58,7 @@ TEST_F(SnapshotTest, CursorAsShapedAndInItsBlinkPhase) {
     vga.cursorStart = 6;
     vga.cursorEnd = 9;
     auto cursorLines = [&](uint64_t frame) {
-        host::RgbImage image = host::RenderScreen(vga, frame);
+        host::PaletteImage image = host::RenderScreen(vga, frame);
         std::string lines;
         for (int line = 0; line < 16; ++line) {
             int lit = 0;
@@ -73,31 +76,41 @@ TEST_F(SnapshotTest, CursorAsShapedAndInItsBlinkPhase) {
     EXPECT_EQ(cursorLines(0), "................");
 }
 
-host::RgbImage ReadPng(const std::string& path) {
+// A PNG file's dots as RGB, three bytes a dot; none when it cannot be read.
+struct RgbDots {
+    int width = 0, height = 0;
+    bool palette = false;  // the file's own colours were a palette
+    std::vector<uint8_t> rgb;
+};
+RgbDots ReadPng(const std::string& path) {
     png_image png;
     memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
-    host::RgbImage image(0, 0);
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+    RgbDots dots;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return dots;
+    dots.palette = (png.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
     png.format = PNG_FORMAT_RGB;
-    image = host::RgbImage(int(png.width), int(png.height));
-    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-        return host::RgbImage(0, 0);
-    }
-    return image;
+    dots.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, dots.rgb.data(), 0, nullptr)) return RgbDots();
+    dots.width = int(png.width);
+    dots.height = int(png.height);
+    return dots;
 }
 
-// The smoke program's screen, reviewed by eye once and kept as smoke_screen.png.
+// The smoke program's screen, reviewed by eye once and kept as smoke_screen.png; the snapshot
+// is written with a palette, the 16 colours that a text screen shows.
 TEST(Snapshot, KnownScreenMatchesTheReviewedPicture) {
     host::Session session;
     session.SetKeys("\"z\" Up F1 @100 \"q\"");
     std::string actual = ::testing::TempDir() + "smoke_screen.png";
     session.AtFrame(64, [&] { ASSERT_TRUE(host::WriteSnapshot(actual, session.pc().vga(), 64)); });
     ASSERT_EQ(session.Run(RunSmoke), 0);
-    host::RgbImage expected = ReadPng(SOURCE_DIR "/smoke_screen.png");
-    host::RgbImage written = ReadPng(actual);
+    const RgbDots expected = ReadPng(SOURCE_DIR "/smoke_screen.png");
+    const RgbDots written = ReadPng(actual);
     ASSERT_EQ(expected.width, 720) << "no reviewed picture";
-    EXPECT_TRUE(written.pixels == expected.pixels) << "the snapshot differs; see " << actual;
+    EXPECT_EQ(written.width, 720);
+    EXPECT_TRUE(written.rgb == expected.rgb) << "the snapshot differs; see " << actual;
+    EXPECT_TRUE(written.palette);
 }
 
 }  // namespace

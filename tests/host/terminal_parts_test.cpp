@@ -2,8 +2,11 @@
 // to the queries at start, taken out of what was typed meanwhile.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
+#include "host/key_decoder.h"
 #include "host/locale_character_set.h"
 #include "host/terminal_answers.h"
 #include "host/terminal_capabilities.h"
@@ -12,6 +15,16 @@ namespace {
 
 using host::CapabilitiesOf;
 using host::ColourMode;
+
+std::string KeysText(const std::vector<host::KeyEvent>& keys) {
+    std::string text;
+    for (const host::KeyEvent& k : keys) {
+        char pair[8];
+        snprintf(pair, sizeof pair, "%02X%02X", k.scan, k.character);
+        text += (text.empty() ? "" : " ") + std::string(pair);
+    }
+    return text;
+}
 
 TEST(TerminalCapabilities, FromTerminfoColortermAndTheLocale) {
     const struct {
@@ -27,8 +40,10 @@ TEST(TerminalCapabilities, FromTerminfoColortermAndTheLocale) {
         {"xterm", "24bit", "UTF-8", true, ColourMode::kDirect, ""},
         {"xterm", "", "UTF-8", true, ColourMode::kStandard16, ""},
         {"linux", nullptr, "UTF-8", true, ColourMode::kStandard16, ""},
-        {"vt100", nullptr, "UTF-8", true, ColourMode::kStandard16, ""},
         {"tmux-256color", nullptr, "UTF-8", true, ColourMode::kCube256, ""},
+        {"tmux-tc", nullptr, "UTF-8", true, ColourMode::kDirect, ""},  // TEST_TERMINFO's
+        {"vt52", nullptr, "UTF-8", false, ColourMode::kStandard16, "\"vt52\" has no ANSI colours"},
+        {"vt100", nullptr, "UTF-8", false, ColourMode::kStandard16, "has no ANSI colours"},
         // A type this machine does not know: an ANSI terminal.
         {"no-such-terminal", "truecolor", "UTF-8", true, ColourMode::kDirect, ""},
         {"dumb", nullptr, "UTF-8", false, ColourMode::kStandard16, "cannot move its cursor"},
@@ -38,6 +53,7 @@ TEST(TerminalCapabilities, FromTerminfoColortermAndTheLocale) {
          "ANSI_X3.4-1968, not UTF-8"},
         {"xterm-256color", nullptr, "ISO-8859-1", false, ColourMode::kStandard16, "not UTF-8"},
     };
+    setenv("TERMINFO_DIRS", (std::string(TEST_TERMINFO) + ":").c_str(), 1);
     for (const auto& c : cases) {
         std::string name = std::string(c.term ? c.term : "(unset)") + " " +
                            (c.colorterm ? c.colorterm : "(unset)") + " " + c.codeset;
@@ -49,6 +65,7 @@ TEST(TerminalCapabilities, FromTerminfoColortermAndTheLocale) {
         EXPECT_NE(found.reason.find(c.reason), std::string::npos) << name << ": " << found.reason;
         EXPECT_EQ(found.reason.find('\n'), std::string::npos) << name;
     }
+    unsetenv("TERMINFO_DIRS");
 }
 
 TEST(TerminalCharacterSet, FromTheLocaleWithUtf8ForTheCLocale) {
@@ -85,64 +102,228 @@ TEST(TerminalCharacterSet, FromTheLocaleWithUtf8ForTheCLocale) {
     }
 }
 
-struct AnswersCase {
-    const char* what;
-    std::string received;
-    bool palette;
-    int cursorStyle;
-    bool synchronized;
-    bool complete;
-    std::string typed;
-    bool refresh = false;
+// The probe's conversation, played on a clock of its own: the replies as they come, in parts at
+// the given times (from the start, in milliseconds), through the key decoder as the input.
+struct Arrival {
+    int at;
+    std::string bytes;
 };
 
-class TerminalAnswers : public testing::TestWithParam<AnswersCase> {};
-
-TEST_P(TerminalAnswers, TakenOutOfTheInput) {
-    const AnswersCase& c = GetParam();
-    // Byte by byte and all at once: answers split across reads are still answers.
-    for (bool byByte : {false, true}) {
-        host::AnswerReader reader;
-        std::string typed;
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(c.received.data());
-        if (byByte) {
-            for (size_t i = 0; i < c.received.size(); ++i) reader.Feed(bytes + i, 1, &typed);
-        } else {
-            reader.Feed(bytes, c.received.size(), &typed);
-        }
-        reader.Finish(&typed);
-        EXPECT_EQ(reader.answers().palette, c.palette);
-        EXPECT_EQ(reader.answers().cursorStyle, c.cursorStyle);
-        EXPECT_EQ(reader.answers().synchronized, c.synchronized);
-        EXPECT_EQ(reader.answers().complete, c.complete);
-        EXPECT_EQ(typed, c.typed);
-        EXPECT_EQ(reader.answers().refreshAfterPaletteChange, c.refresh);
+// The 16 colours as a terminal answers them, each ended as given.
+std::string Colours(const std::string& end) {
+    std::string colours;
+    for (int entry = 0; entry < 16; ++entry) {
+        colours += "\x1b]4;" + std::to_string(entry) + ";rgb:" +
+                   (entry == 13   ? "ffff/0000/ffff"
+                    : entry == 14 ? "0000/ffff/ffff"
+                                  : "cdcd/cdcd/cdcd") +
+                   end;
     }
+    return colours;
 }
 
+// The answers to the palette check: entries 13 and 14 as changed, or as they were.
+std::string Checked(bool first, bool second, const std::string& end) {
+    return "\x1b]4;13;rgb:" + std::string(first ? "1212/3434/5656" : "ffff/0000/ffff") + end +
+           "\x1b]4;14;rgb:" + (second ? "6565/4343/2121" : "0000/ffff/ffff") + end;
+}
+
+const char kSt[] = "\x1b\\";
+const char kDa1[] = "\x1b[?62;22c";
+
+struct ProbeCase {
+    const char* what;
+    std::vector<Arrival> arrivals;
+    int settledAt;  // milliseconds from the start
+    bool palette, together;
+    int cursorStyle;
+    bool synchronized, refresh;
+    const char* keys = "";       // typed among the replies
+    bool awaitingAfter = false;  // replies may still come at 2 s
+};
+
+class Probe : public testing::TestWithParam<ProbeCase> {};
+
+TEST_P(Probe, SettlesOnTheRepliesThatCame) {
+    const ProbeCase& c = GetParam();
+    using Clock = host::TerminalProbe::Clock;
+    const Clock::time_point start = Clock::now();
+    auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+    host::TerminalProbe probe;
+    host::KeyDecoder decoder;
+    std::vector<host::KeyEvent> keys;
+    std::string sent = probe.Start(start);
+    int settledAt = -1;
+    size_t next = 0;
+    for (int ms = 0; ms <= 6000; ++ms) {
+        for (; next < c.arrivals.size() && c.arrivals[next].at == ms; ++next) {
+            const std::string& bytes = c.arrivals[next].bytes;
+            decoder.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys);
+            bool pause = next + 1 == c.arrivals.size() || c.arrivals[next + 1].at >= ms + 40;
+            if (pause) decoder.Timeout(keys);
+            for (const host::TerminalReply& reply : decoder.TakeReplies())
+                sent += probe.Take(reply, at(ms));
+        }
+        if (settledAt < 0 && probe.Settled(at(ms))) {
+            settledAt = ms;
+            // Settled by a reply now, or by the time SettledBy said.
+            bool replyNow = next > 0 && c.arrivals[next - 1].at == ms;
+            EXPECT_TRUE(replyNow || probe.SettledBy() <= at(ms)) << c.what;
+            probe.Settle();
+        }
+        if (ms == 2000) {
+            EXPECT_EQ(probe.Awaiting(at(ms)), c.awaitingAfter) << c.what;
+        }
+    }
+    EXPECT_FALSE(probe.Awaiting(at(6000))) << c.what;
+    EXPECT_EQ(settledAt, c.settledAt) << c.what;
+    const host::TerminalAnswers& answers = probe.answers();
+    EXPECT_EQ(answers.palette, c.palette) << c.what;
+    EXPECT_EQ(answers.paletteChangesTogether, c.together) << c.what;
+    EXPECT_EQ(answers.cursorStyle, c.cursorStyle) << c.what;
+    EXPECT_EQ(answers.synchronized, c.synchronized) << c.what;
+    EXPECT_EQ(answers.refreshAfterPaletteChange, c.refresh) << c.what;
+    EXPECT_EQ(KeysText(keys), c.keys) << c.what;
+    if (c.palette) {
+        // The colours kept to be set back, as answered.
+        EXPECT_EQ(answers.colours[13], "rgb:ffff/0000/ffff");
+        EXPECT_EQ(answers.colours[0], "rgb:cdcd/cdcd/cdcd");
+    }
+    // The check, once every colour was in: two entries changed in one OSC 4, asked back, and put
+    // back as they were answered, then DA1 again.
+    bool coloursCame = false;
+    for (const Arrival& a : c.arrivals) coloursCame |= a.bytes.find("4;15;") != std::string::npos;
+    EXPECT_EQ(sent.find("\x1b]4;13;rgb:12/34/56;14;rgb:65/43/21\x1b\\\x1b]4;13;?\x1b\\"
+                        "\x1b]4;14;?\x1b\\\x1b]4;13;rgb:ffff/0000/ffff\x1b\\"
+                        "\x1b]4;14;rgb:0000/ffff/ffff\x1b\\\x1b[c") != std::string::npos,
+              coloursCame && c.arrivals.front().at < 1500)
+        << c.what;
+}
+
+std::string Std(const std::string& more) { return Colours(kSt) + more; }
+
 INSTANTIATE_TEST_SUITE_P(
-    Terminals, TerminalAnswers,
+    Conversations, Probe,
     testing::Values(
-        AnswersCase{"every answer",
-                    "\x1b]4;0;rgb:0000/0000/0000\x1b\\\x1bP1$r6 q\x1b\\\x1b[?2026;2$y\x1b[?62;22c",
-                    true, 6, true, true, ""},
-        AnswersCase{"xterm, which draws text once",
-                    "\x1b]4;0;rgb:0000/0000/0000\x07\x1bP1$r2 q\x1b\\\x1b[?2026;0$y"
-                    "\x1bP>|XTerm(379)\x1b\\\x1b[?64;1;2c",
-                    true, 2, false, true, "", true},
-        AnswersCase{"a terminal that draws from its palette",
-                    "\x1b]4;0;rgb:0000/0000/0000\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;c", true,
-                    -1, false, true, ""},
-        AnswersCase{"an OSC answer ended by BEL", "\x1b]4;0;rgb:1e1e/1e1e/1e1e\x07\x1b[?1;2c", true,
-                    -1, false, true, ""},
-        AnswersCase{"only DA1, as the Linux console", "\x1b[?6c", false, -1, false, true, ""},
-        AnswersCase{"refusals", "\x1bP0$r\x1b\\\x1b[?2026;0$y\x1b[?62c", false, -1, false, true,
-                    ""},
-        AnswersCase{"keys typed among the answers",
-                    "ab\x1b[A\x1bP1$r2 q\x1b\\\x1bx\x1b[?2026;1$y\r\x1b[?62c", false, 2, true, true,
-                    "ab\x1b[A\x1bx\r"},
-        AnswersCase{"no answer yet", "\x1b[?2026;2$", false, -1, false, false, "\x1b[?2026;2$"}),
-    [](const testing::TestParamInfo<AnswersCase>& info) {
+        ProbeCase{"every reply, a palette that changes",
+                  {{5, Std("\x1bP>|XTerm(379)\x1b\\\x1bP1$r2 q\x1b\\\x1b[?2026;2$y") + kDa1},
+                   {10, Checked(true, true, kSt) + kDa1}},
+                  10,
+                  true,
+                  true,
+                  2,
+                  true,
+                  true},
+        ProbeCase{"BEL, and the first of two changes alone",
+                  {{5, Colours("\x07") + kDa1}, {10, Checked(true, false, "\x07") + kDa1}},
+                  10,
+                  true,
+                  false,
+                  -1,
+                  false,
+                  false},
+        ProbeCase{"OSC replies ended by a lone Esc",
+                  {{5, Colours("\x1b") + "\x1b[?2026;0$y" + kDa1},
+                   {9, Checked(true, true, "\x1b") + kDa1}},
+                  9,
+                  true,
+                  true,
+                  -1,
+                  false,
+                  false},
+        ProbeCase{"colours answered and changes ignored",
+                  {{5, Std("\x1bP>|Konsole 22.12.3\x1b\\") + kDa1},
+                   {10, Checked(false, false, "\x07") + kDa1}},
+                  10,
+                  false,
+                  false,
+                  -1,
+                  false,
+                  false},
+        ProbeCase{"no colours: DA1 ends it",
+                  {{5, "\x1bP>|tmux 3.3a\x1b\\" + std::string(kDa1)}},
+                  5,
+                  false,
+                  false,
+                  -1,
+                  false,
+                  false},
+        ProbeCase{"DA1 alone: a quiet while after it",
+                  {{5, kDa1}},
+                  305,
+                  false,
+                  false,
+                  -1,
+                  false,
+                  false,
+                  "",
+                  true},
+        ProbeCase{"DA1 first, the rest passed on later",
+                  {{5, kDa1},
+                   {200, Std("\x1bP1$r4 q\x1b\\")},
+                   {201, kDa1},
+                   {400, Checked(true, true, kSt)}},
+                  700,
+                  true,
+                  true,
+                  4,
+                  false,
+                  false,
+                  "",
+                  true},
+        ProbeCase{"split across reads, keys among the replies",
+                  {{5, "a" + Colours(kSt).substr(0, 20)},
+                   {6, Colours(kSt).substr(20, 100)},
+                   {7, Colours(kSt).substr(120) + "\r\x1b[?6"},
+                   {8, "c\x1b[A"},
+                   {9, Checked(true, true, kSt)},
+                   {10, kDa1}},
+                  10,
+                  true,
+                  true,
+                  -1,
+                  false,
+                  false,
+                  "1E61 1C0D 4800"},
+        ProbeCase{"an Esc typed before the replies",
+                  {{2, "\x1b"}, {100, Std(kDa1)}, {110, Checked(true, true, kSt) + kDa1}},
+                  110,
+                  true,
+                  true,
+                  -1,
+                  false,
+                  false,
+                  "011B"},
+        ProbeCase{
+            "no reply at all: the deadline", {}, 1500, false, false, -1, false, false, "", true},
+        ProbeCase{"late: only the cursor style still counts",
+                  {{1600, Std("\x1bP1$r3 q\x1b\\") + kDa1}},
+                  1500,
+                  false,
+                  false,
+                  3,
+                  false,
+                  false},
+        ProbeCase{"the check answered after the deadline",
+                  {{5, Std(kDa1)}, {1600, Checked(true, true, kSt) + kDa1}},
+                  1500,
+                  false,
+                  false,
+                  -1,
+                  false,
+                  false,
+                  "",
+                  false},
+        ProbeCase{"a cursor style that DECSCUSR does not take",
+                  {{5, "\x1bP1$r99999999999 q\x1b\\" + std::string(kDa1)},
+                   {6, "\x1bP1$r7 q\x1b\\" + std::string(kDa1)}},
+                  5,
+                  false,
+                  false,
+                  -1,
+                  false,
+                  false}),
+    [](const testing::TestParamInfo<ProbeCase>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p) name += isalnum(*p) ? *p : '_';
         return name;

@@ -15,10 +15,13 @@ import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pty_terminal import run_cases  # noqa: E402
+from pty_terminal import RECORDED, Answers, run_cases  # noqa: E402
 
 smoke = os.path.abspath(sys.argv[1])
 ANSWERS = dict(palette=True, cursor_style=6, sync=True)  # a terminal that answers everything
+VGA_RED = (0xAAAA, 0, 0)
+# The terminal's entries of the colours the smoke screen shows: VGA 0, 1, 4, 7, 10, 12, 14, 15.
+SMOKE_ENTRIES = [0, 1, 4, 7, 9, 10, 11, 15]
 
 
 def start(t, **options):
@@ -34,8 +37,8 @@ def expect_given_back(t, style, frame_cut=False):
     assert t.cursor_style == style, "cursor style %r, not %r" % (t.cursor_style, style)
     assert t.sync_depth == 0 and (frame_cut or t.stray_sync_ends == 0), \
         "a frame left open, or ended twice"
-    if t.answer_palette:
-        assert t.palette_resets >= 1 and not t.palette, "the palette is not reset"
+    if t.colours:
+        assert t.colours == t.colours_before, "the palette is not given back"
     else:
         assert t.palette_resets == 0 and t.palette_sets == 0, "palette sequences sent"
         assert t.sync_frames == 0, "synchronized output on a terminal that does not know it"
@@ -83,6 +86,9 @@ cases = [
     ("I/O error", ending(keys("e"), exits(3))),
     ("abort", ending(keys("a"), killed(signal.SIGABRT))),
     ("q, no answers", ending(keys("q"), exits(0), {}, style=0)),
+    # A cursor style that DECSCUSR does not take: the terminal's default is given back.
+    ("q, cursor style out of range",
+     ending(keys("q"), exits(0), dict(ANSWERS, cursor_style=99999999999), style=0)),
     ("SIGTERM, no answers", ending(kill(signal.SIGTERM), killed(signal.SIGTERM), {}, style=0)),
 ]
 cases += [(signal.Signals(n).name, ending(kill(n), killed(n))) for n in ENDING_SIGNALS]
@@ -168,6 +174,7 @@ def stop_and_resume(stop):
         raw = t.settings()
         t.type("z")
         t.wait_for(lambda: t.shows("Keys: 2C7A"))
+        sets = t.palette_sets
         stop(t)
         t.wait_stopped()
         t.quiet(0.05)
@@ -177,7 +184,7 @@ def stop_and_resume(stop):
         t.wait_for(lambda: t.shows("Smoke test") and t.shows("Keys: 2C7A") and
                    t.shows("corner") and not t.shows("#"), "the whole screen again")
         assert t.settings() == raw, "not in raw mode again"
-        assert len(t.palette) == 16, "the palette is not set again"
+        assert t.palette_sets > sets and t.colours[1] == VGA_RED, "the palette is not set again"
         t.type("\r")
         t.wait_for(lambda: t.shows("Keys: 2C7A 1C0D"), "Enter as code 13")
         t.type("q")
@@ -261,8 +268,10 @@ def colours(env, options, forms):
 
 def palette_path(t):
     start(t, **ANSWERS)
-    assert len(t.palette) == 16 and t.sgr_forms == {"16"}
-    # VGA colour 4 is the terminal's colour 1.
+    assert t.sgr_forms == {"16"}, t.sgr_forms
+    # The entries of the colours on the screen, and no other but the check's (13 and 14); VGA
+    # colour 4 is the terminal's 1.
+    assert sorted(set(t.palette) - {13, 14}) == SMOKE_ENTRIES, sorted(t.palette)
     assert t.palette[1] == "rgb:aa/00/00", t.palette
     before = len(t.output)
     t.type("d")
@@ -287,6 +296,43 @@ def refused(env, message):
     return case
 
 
+def recorded_terminal(name):
+    """The palette path where the recorded terminal shows a palette change, direct colours where
+    it does not (it ignores changes, or answers no colours); its palette the same after the end
+    as before; xterm told to refresh after a change; st, which takes the first entry of an OSC 4
+    alone, given one entry an OSC 4."""
+    answers = Answers.recorded(name)
+    palette = answers.colours is not None and answers.sets != "none"
+
+    def case(t):
+        t.start([smoke], replies=name)
+        t.wait_for(lambda: t.shows("corner"), "the smoke screen")
+        t.type("d")
+        t.wait_for(lambda: t.shows("Keys: 2064"), "the key")
+        t.quiet(0.05)
+        if palette:
+            assert t.sgr_forms == {"16"}, "not on the palette path: %r" % t.sgr_forms
+            assert t.colours[1] == (0xFFFF, 0xA2A2, 0), "the change is not shown: %r" % t.colours
+            # The check changed two entries in one OSC 4 and put each back in one of its own.
+            assert t.palette_changes[:3] == [2, 1, 1], t.palette_changes
+            together = max(t.palette_changes[3:])
+            assert (together == 1) == (answers.sets == "first"), t.palette_changes
+            assert (t.refreshes > 0) == (name == "xterm"), "%d refreshes" % t.refreshes
+        else:
+            # No palette change but the check's, where the terminal answered colours.
+            assert t.palette_changes in ([], [2, 1, 1]), t.palette_changes
+            assert t.sgr_forms != {"16"} or answers.environment["TERM"] == "screen", t.sgr_forms
+        t.type("q")
+        assert t.wait_exit() == exits(0)
+        t.quiet(0.05)
+        if palette:
+            assert t.colours == t.colours_before, "the palette is not given back"
+            assert not t.palette_cells(), "cells left in palette colours: %r" % t.palette_cells()[:5]
+    return case
+
+
+cases += [("recorded " + name, recorded_terminal(name)) for name in sorted(RECORDED)]
+
 cases += [
     ("SIGXFSZ ignored", file_size_limit),
     ("Ctrl+Z and fg", stop_and_resume(lambda t: t.type("\x1a"))),
@@ -301,7 +347,11 @@ cases += [
     ("COLORTERM truecolor", colours({"COLORTERM": "truecolor"}, {}, {"direct"})),
     ("TERM xterm-256color", colours({}, {}, {"256"})),
     ("TERM linux", colours({"TERM": "linux"}, {}, {"16"})),
+    # Terminfo says 8 colours; the terminal answers for its palette's entry 255.
+    ("TERM xterm, 256 colours answered",
+     colours({"TERM": "xterm", "COLORTERM": None}, {"replies": "konsole"}, {"256"})),
     ("TERM dumb", refused({"TERM": "dumb"}, "cannot move its cursor")),
+    ("TERM vt52", refused({"TERM": "vt52"}, "has no ANSI colours")),
     ("TERM unset", refused({"TERM": None}, "TERM is not set")),
     # The C locale, named or not, is taken as UTF-8; a locale of another character set is not.
     ("no locale", colours({"LANG": None, "LC_CTYPE": None}, {}, {"256"})),

@@ -68,6 +68,10 @@ WindowResult RunInWindow(const WindowRun& run) {
     for (const host::ScriptKey& key : host::ParseKeyScript(run.keys)) {
         keys.push_back({double(key.frame) / kFramesPerSecond, XdotoolArguments(key)});
     }
+    if (!run.keyNames.empty()) {
+        if (run.keyNames.size() != keys.size()) throw Failure("a key name for each key, please");
+        for (size_t i = 0; i < keys.size(); ++i) keys[i].arguments = {"key", run.keyNames[i]};
+    }
     std::vector<Screenshot> shots = run.screenshots;
     std::stable_sort(shots.begin(), shots.end(), [](const Screenshot& a, const Screenshot& b) {
         return !a.atEnd && (b.atEnd || a.frame < b.frame);
@@ -128,6 +132,18 @@ WindowResult RunInWindow(const WindowRun& run) {
             }
         });
         tool({"xdotool", "mousemove", "--window", window, "10", "10"});
+        std::string windowClass, windowName, iconSize;
+        {
+            std::istringstream properties(
+                tool({"xprop", "-id", window, "WM_CLASS", "_NET_WM_NAME", "_NET_WM_ICON"}));
+            for (std::string line; std::getline(properties, line);) {
+                if (line.rfind("WM_CLASS", 0) == 0) windowClass = line;
+                if (line.rfind("_NET_WM_NAME", 0) == 0) windowName = line;
+                if (line.find("Icon (") != std::string::npos && iconSize.empty()) {
+                    iconSize = line.substr(line.find("Icon ("));
+                }
+            }
+        }
         auto screenshot = [&](const std::string& path) {
             tool({"import", "-window", window, "png:" + path});
         };
@@ -159,7 +175,7 @@ WindowResult RunInWindow(const WindowRun& run) {
             }
             if (run.closeAfterKeys) {
                 xdisplay::AskToClose(display, std::stoul(window));
-            } else {
+            } else if (!run.closesAtItsEnd) {
                 // The window shows the screen the program left until a key is pressed.
                 waitFor("the program's end",
                         [&] { return title().find("ended") != std::string::npos; });
@@ -172,6 +188,9 @@ WindowResult RunInWindow(const WindowRun& run) {
                           " s");
         }
         WindowResult result;
+        result.windowClass = windowClass;
+        result.windowName = windowName;
+        result.iconSize = iconSize;
         const int status = program.Status();
         if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

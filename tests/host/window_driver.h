@@ -34,9 +34,15 @@ struct WindowRun {
     std::vector<Screenshot> screenshots;
     std::vector<dosbox::StartFile> files;  // put in the start directory first
     std::string layout = "us";  // the X keyboard layout (setxkbmap) the keys are typed on
+    // When given, the X key names (xdotool's key command) that type the script's keys, one for
+    // each, in place of their words' keys: a layout's own key for a character.
+    std::vector<std::string> keyNames;
     // Once the keys are typed, the window is closed as its close button closes it (the
     // WM_DELETE_WINDOW message) instead of waiting for the program's end.
     bool closeAfterKeys = false;
+    // The key that ends the program closes its window too (it stays in the keyboard for the
+    // window's wait): no key is pressed after the program's end, and no screenshot is taken.
+    bool closesAtItsEnd = false;
     std::string screen = "1024x768x24";  // Xvfb's screen
     int timeoutSeconds = 60;
 };
@@ -46,6 +52,9 @@ struct WindowResult {
     int signal = 0;     // the signal that ended it, or 0
     std::string standardOutput;
     std::string standardError;
+    // What the desktop knows the window by, once it shows: xprop's lines for WM_CLASS,
+    // _NET_WM_NAME and the size of _NET_WM_ICON ("Icon (64 x 64):").
+    std::string windowClass, windowName, iconSize;
     std::map<std::string, std::string> files;  // every file in its start directory, by name
 };
 

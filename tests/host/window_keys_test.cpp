@@ -66,6 +66,14 @@ TEST(WindowKeys, KeysAsThePcKeyboardGivesThem) {
         // Code page 437 where it has the character, with no key's scan code.
         {"non-ASCII letter", {Down(SDL_SCANCODE_APOSTROPHE), Text("\xc3\xa4")}, "0084"},
         {"text of several characters", {Text("\xc3\xa9\xc3\x9f\xe2\x82\xac!")}, "0082 00E1 0221"},
+        // A German layout's Shift+3 and AltGr+R: code page 437 has them among its low codes.
+        {"section sign", {Down(SDL_SCANCODE_3, KMOD_LSHIFT), Text("\xc2\xa7")}, "0015"},
+        {"pilcrow", {Down(SDL_SCANCODE_R, KMOD_MODE), Text("\xc2\xb6")}, "0014"},
+        {"pound, yen, n tilde, A umlaut",
+         {Text("\xc2\xa3\xc2\xa5\xc3\xb1\xc3\x84")},
+         "009C 009D 00A4 008E"},
+        // The pictures of the low codes are no characters to type: an arrow is not Esc.
+        {"an arrow, a note, a face", {Text("\xe2\x86\x90\xe2\x99\xaa\xe2\x98\xba")}, ""},
         // Keys that type no character, and every key with Ctrl or Alt, from the table.
         {"Enter", {Down(SDL_SCANCODE_RETURN)}, "1C0D"},
         {"Esc", {Down(SDL_SCANCODE_ESCAPE)}, "011B"},

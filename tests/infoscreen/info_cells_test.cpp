@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "infoscreen/info_cells.h"
+#include "infoscreen/assets/assets.h"
 #include "tools/art_text/art_text.h"
 
 namespace {

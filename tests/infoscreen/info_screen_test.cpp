@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/session.h"
-#include "infoscreen/info_cells.h"
+#include "infoscreen/assets/assets.h"
 #include "machine/machine.h"
 #include "tests/support.h"
 

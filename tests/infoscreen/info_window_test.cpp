@@ -1,6 +1,7 @@
 // The info screen in a real SDL2 window on Xvfb: shots of the window equal the emulated PC's
 // snapshots of the same frames dot for dot, the slogan at two of its shades; a key typed into
-// the window ends it at the end of its cycle with exit code 0.
+// the window ends it at the end of its cycle with exit code 0 and, left in the keyboard, closes
+// the window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,14 +48,20 @@ TEST(InfoScreenWindow, ScreenshotsEqualTheSnapshotsDotForDot) {
     }
 }
 
-TEST(InfoScreenWindow, ATypedKeyEndsIt) {
+// The key ends the info screen and, left in the keyboard, the window's wait after it.
+TEST(InfoScreenWindow, ATypedKeyEndsItAndClosesTheWindow) {
     window::WindowRun run;
     run.program = INFOSCREEN_WINDOW;
     run.keys = "@100 \"x\"";
+    run.closesAtItsEnd = true;
+    run.timeoutSeconds = 10;
     window::WindowResult result = window::RunInWindow(run);
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_TRUE(result.files.empty());
+    EXPECT_EQ(result.windowClass,
+              "WM_CLASS(STRING) = \"DALVEK'96 info screen\", \"DALVEK'96 info screen\"");
+    EXPECT_EQ(result.iconSize, "Icon (64 x 64):");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-# Installs the build BUILD into a fresh prefix under WORK and checks that it holds the two
-# terminal programs, the two window programs and the two .COM files of DOS (the DOS build tree),
-# and nothing else: no headless runner, tool or test. Run by ctest with -P.
+# Installs the build BUILD into a fresh prefix under WORK and checks that it holds the terminal,
+# window and headless programs of both programs, their manual pages, the window programs' desktop
+# entries, metainfo and icons at each size of ICON_SIZES, and the two .COM files of DOS (the DOS
+# build tree), and nothing else: no tool or test. Run by ctest with -P.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}
                 RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -9,12 +10,24 @@ if(failed)
 endif()
 file(GLOB_RECURSE installed RELATIVE ${WORK} LIST_DIRECTORIES false ${WORK}/*)
 list(SORT installed)
-set(expected bin/infoscreen bin/infoscreen-window bin/requester bin/requester-window
-             share/dalvek96/dos/INFOSCRN.COM share/dalvek96/dos/REQUESTR.COM)
+set(expected "")
+foreach(program requester infoscreen)
+  set(id org.dalvek96.${program})
+  foreach(front_end "" -window -headless)
+    list(APPEND expected bin/${program}${front_end} share/man/man1/${program}${front_end}.1.gz)
+  endforeach()
+  list(APPEND expected share/applications/${id}.desktop share/metainfo/${id}.metainfo.xml)
+  foreach(size ${ICON_SIZES})
+    list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${id}.png)
+  endforeach()
+endforeach()
+list(APPEND expected share/dalvek96/dos/INFOSCRN.COM share/dalvek96/dos/REQUESTR.COM)
+list(SORT expected)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
-foreach(program requester infoscreen requester-window infoscreen-window)
+foreach(program requester infoscreen requester-window infoscreen-window requester-headless
+                infoscreen-headless)
   execute_process(COMMAND test -x ${WORK}/bin/${program} RESULT_VARIABLE not_executable)
   if(not_executable)
     message(FATAL_ERROR "bin/${program} is not executable")

@@ -1,14 +1,15 @@
 // The request file on a drive whose directory holds what DOS never has (links, FIFOs, names in
 // other cases), whose directory is deleted or renamed under the program, with a file-size
-// limit, on a read-only mount, and with standard output redirected. Each run writes the file
-// where DOS would or stops with the DOS error number and the run time's report, and nothing
-// outside the drive's directory changes.
+// limit, on a read-only mount, on a full disk, and with standard output redirected. Each run writes
+// the file where DOS would or stops with the DOS error number and the run time's report, and
+// nothing outside the drive's directory changes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,6 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
             "Dalvek.Req",
             "old",
             {"Dalvek.Req"}},
+        // The request replaces the name and is not written into the file: the link's other
+        // name keeps its bytes.
+        DriveCase{"HardLinkToAFileOutside",
+                  [](const fs::path& d, const fs::path& o) {
+                      fs::create_hard_link(o / "target", d / "DALVEK.REQ");
+                  },
+                  0,
+                  "DALVEK.REQ",
+                  nullptr,
+                  {"DALVEK.REQ"}},
         DriveCase{"OtherNamesStay",
                   [](const fs::path& d, const fs::path&) {
                       MakeFile(d / "dalvek.req.txt", "other");
@@ -280,6 +291,103 @@ TEST(RequestOnTheReadOnlyMount, IsAWriteProtectedDisk) {
             EXPECT_EQ(Contents(disk / "DALVEK.REQ"), "old");
         }
     }
+}
+
+// A full disk (a tmpfs, filled) takes what fits and stops the program with 101, what it took put
+// in place at the end, as DOS keeps it. The old request file's space goes to the new one, as DOS
+// frees it when it cuts the file: unless the old file has a second name, which keeps it.
+// Mounting needs root (tools/check runs this through sudo).
+struct FullDiskCase {
+    const char* name;
+    bool earlier;  // an earlier request file is there
+    bool linked;   // with a second name, OTHER
+    int exitCode;
+    bool whole;  // DALVEK.REQ is the whole request, else what fitted: nothing
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class RequestOnAFullDisk : public testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(RequestOnAFullDisk, TakesWhatFits) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a tmpfs";
+    const FullDiskCase& c = GetParam();
+    Folder folder;
+    const fs::path disk = folder.Path() / "disk";
+    fs::create_directory(disk);
+    ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k"), 0);
+    struct Unmount {
+        const fs::path& at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const std::string earlier = RequestBytes({}) + "of an earlier run\r\n";
+    if (c.earlier) MakeFile(disk / "DALVEK.REQ", earlier);
+    if (c.linked) fs::create_hard_link(disk / "DALVEK.REQ", disk / "OTHER");
+    {
+        // Filled to the last byte.
+        int fd = open((disk / "FILLER").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        for (size_t size = block.size(); size > 0; size /= 2) {
+            while (write(fd, block.data(), size) == ssize_t(size)) {}
+        }
+        close(fd);
+    }
+    int code;
+    std::string output;
+    {
+        host::Session session(disk.string());
+        code = RunProgram(session, [] { WriteRequest(); });
+        output = session.Output();
+    }
+    EXPECT_EQ(code, c.exitCode);
+    if (c.exitCode != 0) {
+        EXPECT_EQ(output.rfind(ReportStart(c.exitCode), 0), 0u) << output;
+    }
+    EXPECT_EQ(Contents(disk / "DALVEK.REQ"), c.whole ? RequestBytes({}) : "");
+    if (c.linked) {
+        EXPECT_EQ(Contents(disk / "OTHER"), earlier);
+    }
+    std::vector<std::string> entries = {"DALVEK.REQ", "FILLER"};
+    if (c.linked) entries.push_back("OTHER");
+    EXPECT_EQ(Entries(disk), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, RequestOnAFullDisk,
+    testing::Values(FullDiskCase{"NoEarlierFile", false, false, 101, false},
+                    FullDiskCase{"AnEarlierFileMakesRoom", true, false, 0, true},
+                    FullDiskCase{"AnEarlierFileWithASecondNameStays", true, true, 101, false}),
+    [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+
+// In a sticky directory (as /tmp is), another user's writable request file cannot be replaced
+// by a new one: it is written in place, as DOS writes it, and stays that user's. The writer is
+// a child process that is made another user, which needs root (tools/check runs this through
+// sudo).
+TEST(RequestAsAnotherUser, AnotherUsersFileInAStickyDirectoryIsWrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to write as another user";
+    Folder folder;
+    const fs::path shared = folder.Path() / "shared";
+    fs::create_directory(shared);
+    chmod(folder.Path().c_str(), 0755);
+    chmod(shared.c_str(), 01777);
+    MakeFile(shared / "DALVEK.REQ", "root's earlier request", 0666);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+        host::Session session(shared.string());
+        _exit(RunProgram(session, [] { WriteRequest(); }));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Contents(shared / "DALVEK.REQ"), RequestBytes({}));
+    struct stat written;
+    ASSERT_EQ(stat((shared / "DALVEK.REQ").c_str(), &written), 0);
+    EXPECT_EQ(written.st_uid, 0u);
+    EXPECT_EQ(Entries(shared), std::vector<std::string>{"DALVEK.REQ"});
 }
 
 }  // namespace

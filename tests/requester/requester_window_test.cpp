@@ -76,6 +76,11 @@ TEST(RequesterWindow, ScreenshotsEqualTheHeadlessSnapshotsDotForDot) {
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_EQ(result.standardOutput.substr(result.standardOutput.rfind("exit code")),
               "exit code 0\n");
+    // Named on the desktop as its desktop entry knows it, with its icon.
+    EXPECT_EQ(result.windowClass,
+              "WM_CLASS(STRING) = \"DALVEK'96 requester\", \"DALVEK'96 requester\"");
+    EXPECT_EQ(result.windowName, "_NET_WM_NAME(UTF8_STRING) = \"DALVEK'96 requester\"");
+    EXPECT_EQ(result.iconSize, "Icon (64 x 64):");
     xdisplay::RunTool(
         {REQUESTER_HEADLESS, "--key-script", keys, "--snapshot",
          "250:" + ScreenPath("headless-intro"), "--snapshot", "592:" + ScreenPath("headless-form"),

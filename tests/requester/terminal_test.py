@@ -2,7 +2,10 @@
 """The requester on the terminal front end in a pseudo-terminal of our own that has a palette
 (it answers the OSC 4 query): a paste reaches the form whole, with an Esc right after it; the
 form goes on after Ctrl+Z and fg as before; Ctrl+G in a field rings the bell once. On a slow link,
-in 24-bit colour, a fade keeps its length.
+in 24-bit colour and with the palette, a fade keeps its length. The replies of real terminals to
+the queries at start, late, split, out of order and cut short by Esc, are no keys: the intro still
+waits, and an Esc typed before them is the one key that ends it. What stays on the screen at the
+end keeps its colours when the palette is given back.
 
     terminal_test.py REQUESTER
 """
@@ -16,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pty_terminal import run_cases  # noqa: E402
+from pty_terminal import _colour, run_cases  # noqa: E402
 
 requester = os.path.abspath(sys.argv[1])
 ANSWERS = dict(palette=True, cursor_style=2, sync=True)
@@ -26,12 +29,26 @@ WORK = tempfile.mkdtemp(prefix="requester-test-")
 atexit.register(shutil.rmtree, WORK, ignore_errors=True)
 
 
-def start(t):
-    folder = tempfile.mkdtemp(dir=WORK)
-    t.start([requester], cwd=folder, **ANSWERS)
+def intro(t):
     # The intro's title: fourteen glyphs in every sixth column of row 23.
-    t.wait_for(lambda: re.match(r"^([^ ]     ){13}[^ ]", t.line(23)), "the intro")
+    return re.match(r"^([^ ]     ){13}[^ ]", t.line(23))
+
+
+def form(t):
+    return re.match(r" *handle ", t.line(14))
+
+
+def start(t, **answers):
+    folder = tempfile.mkdtemp(dir=WORK)
+    t.start([requester], cwd=folder, **(answers or ANSWERS))
+    t.wait_for(lambda: intro(t), "the intro")
     return folder
+
+
+def replies_gone_by(t, seconds=1.0):
+    """Waits until every reply has gone out, and then that long."""
+    t.wait_for(lambda: not t._outbox and t.last_reply is not None, "the replies")
+    t.wait_for(lambda: time.monotonic() > t.last_reply + seconds, "a while after the replies")
 
 
 def request_lines(folder):
@@ -80,8 +97,10 @@ def foregrounds(t):
 
 
 def palette_colours(t):
-    """The terminal's palette colours as the program set them, black apart."""
-    return {colour for colour in t.palette.values() if colour != "rgb:00/00/00"}
+    """The terminal's palette colours as the program set them, black apart, and the terminal's
+    own (which the palette check puts back) apart."""
+    return {colour for entry, colour in t.palette.items() if colour != "rgb:00/00/00" and
+            not (entry < 16 and _colour(colour) == t.colours_before[entry])}
 
 
 def slow_link(rate, palette):
@@ -105,9 +124,9 @@ def slow_link(rate, palette):
             seen.update(shown)
             return colour in shown if colour else shown
 
-        # Black, once the start-up has faded out the screen it found (in the palette's way, the
-        # palette set first as the DAC's entries then are).
-        t.wait_for(lambda: not colours(t) and (len(t.palette) == 16 or not palette),
+        # Black, once the start-up has faded out the screen it found (in the palette's way, once
+        # the palette check is done: the blank screen's fade sets no entry).
+        t.wait_for(lambda: not colours(t) and (t.palette or not palette),
                    "the black screen", limit=20)
         t.wait_for(lambda: shows(None), "the fade-in", limit=20)
         begin = time.monotonic()
@@ -120,6 +139,77 @@ def slow_link(rate, palette):
     return case
 
 
-sys.exit(run_cases([("paste", paste), ("Ctrl+Z in the form", stop_in_the_form), ("bell", bell),
-                    ("24-bit colour, 20 kB/s", slow_link(20000, False)),
-                    ("palette, 20 kB/s", slow_link(20000, True))]))
+def replies_are_no_keys(**answers):
+    """The replies come as given: the intro still waits for a key, breathing, with no request
+    file written; then a key ends it, and Esc the form."""
+    def case(t):
+        folder = start(t, **answers)
+        replies_gone_by(t)
+        assert t.status is None, "ended by itself: %r" % (t.status,)
+        assert intro(t), "the intro is gone:\n" + t.text()
+        assert not os.path.exists(os.path.join(folder, "DALVEK.REQ")), "a request file written"
+        before = len(t.output)
+        t.wait_for(lambda: len(t.output) > before, "the title breathing on")
+        t.type(" ")
+        t.wait_for(lambda: form(t), "the form")
+        t.type("\x1b")
+        assert t.wait_exit() == ("exit", 0), t.status
+        assert "  handle []" in request_lines(folder), request_lines(folder)
+    return case
+
+
+def blank_fade_unsent(t):
+    """The fade-out of the blank screen at start changes the palette for no cell: nothing of it
+    is sent. Before the frame that draws the intro (its palette entries, then its glyphs), the
+    palette check's four entries (two changed, two put back) and the blank screen's colour 0."""
+    start(t)
+    output = bytes(t.output)
+    before_intro = output[:output.rfind(b"\x1b]4;", 0, output.find("▄".encode()))]
+    assert before_intro.count(b";rgb:") == 5, before_intro.count(b";rgb:")
+
+
+def esc_before_the_replies(t):
+    """An Esc typed before the replies come is one Esc: it ends the intro, and the form waits."""
+    folder = tempfile.mkdtemp(dir=WORK)
+    t.start([requester], cwd=folder, replies="rxvt-unicode", delay=0.5)
+    t.type("\x1b")
+    t.wait_for(lambda: form(t), "the form")
+    replies_gone_by(t)
+    assert t.status is None and form(t), "the form did not wait"
+    assert not os.path.exists(os.path.join(folder, "DALVEK.REQ")), "a request file written"
+    t.type("x\r\x1b")
+    assert t.wait_exit() == ("exit", 0), t.status
+    assert "  handle [x]" in request_lines(folder), request_lines(folder)
+
+
+def closing_screen_kept(replies):
+    """The closing screen stays in the colours it showed once the palette is given back."""
+    def case(t):
+        start(t, replies=replies)
+        t.type(" ")
+        t.wait_for(lambda: form(t), "the form")
+        t.type("\x1b")
+        assert t.wait_exit() == ("exit", 0), t.status
+        t.quiet(0.05)
+        assert t.sgr_forms >= {"16"}, "not on the palette path"
+        assert t.colours == t.colours_before, "the palette is not given back"
+        assert not t.palette_cells(), "cells left in palette colours: %r" % t.palette_cells()[:5]
+    return case
+
+
+# All at once: the cases mostly wait on the program's clock.
+CASES = [
+    ("paste", paste), ("Ctrl+Z in the form", stop_in_the_form), ("bell", bell),
+    ("replies late", replies_are_no_keys(replies="xterm", delay=0.2)),
+    ("replies after the deadline", replies_are_no_keys(replies="xterm", delay=2.0)),
+    ("replies split", replies_are_no_keys(replies="kitty", split=3)),
+    ("replies reordered", replies_are_no_keys(replies="vte", delay=0.3, reorder=True)),
+    ("replies cut short by Esc", replies_are_no_keys(replies="rxvt-unicode", split=5)),
+    ("Esc before the replies", esc_before_the_replies),
+    ("blank fade unsent", blank_fade_unsent),
+    ("closing screen kept, xterm", closing_screen_kept("xterm")),
+    ("closing screen kept, st", closing_screen_kept("st")),
+    ("24-bit colour, 20 kB/s", slow_link(20000, False)),
+    ("palette, 20 kB/s", slow_link(20000, True)),
+]
+sys.exit(run_cases(CASES, parallel=len(CASES)))

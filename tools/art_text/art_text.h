@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "machine/text_mode.h"
+
 namespace artText {
 
 constexpr int kGlyphs = 256;
 constexpr int kGlyphBytes = 16;
-constexpr int kColumns = 80;
-constexpr int kRowBytes = 2 * kColumns;
+constexpr int kColumns = text_mode::kColumns;
+constexpr int kRowBytes = text_mode::kRowBytes;
 
 // The Unicode code point that stands for code page 437 code `code` in the character layer.
 char32_t UnicodeOf(uint8_t code);

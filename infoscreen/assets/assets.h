@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
-const uint16_t kInfoCellCount = 19 * 80;
+#include "machine/text_mode.h"
 
-extern const uint8_t infoCells[2 * kInfoCellCount];
+const uint16_t kInfoCellCount = 19 * text_mode::kColumns;
+
+extern const uint8_t infoCells[text_mode::kCellBytes * kInfoCellCount];
