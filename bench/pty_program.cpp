@@ -71,9 +71,7 @@ bool PtyProgram::ReadOnce(double untilSeconds) {
 }
 
 void PtyProgram::Answer() {
-    if (asked_.size() > 65536) return;  // the questions are long over
-    asked_ += output_.back().bytes;
-    std::string answers = replies_.To(asked_);
+    std::string answers = replies_.To(output_.back().bytes);
     if (!answers.empty()) Type(answers);
 }
 

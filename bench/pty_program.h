@@ -57,7 +57,6 @@ class PtyProgram {
     std::chrono::steady_clock::time_point start_;
     std::vector<Chunk> output_;
     TerminalReplies replies_;
-    std::string asked_;  // the output while the questions may go on
 };
 
 }  // namespace bench

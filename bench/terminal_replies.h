@@ -2,7 +2,8 @@
 // terminal does: each OSC 4 query with the entry's colour (where it has a palette, whose entries
 // take the changes sent), DECRQSS with no cursor style, DECRQM with mode 2026 known and reset,
 // DA1 with a VT220's attributes, and nothing to XTVERSION. After the last DA1 of the start (two
-// where the palette check follows), nothing more is answered.
+// where the palette check follows), only the DA1 queries that go with the output are answered,
+// each as it comes.
 #pragma once
 
 #include <stddef.h>
@@ -17,15 +18,23 @@ class TerminalReplies {
   public:
     explicit TerminalReplies(bool palette) : palette_(palette) {}
 
-    // The replies to the program's output so far (all of it, as it grows).
-    std::string To(const std::string& output) {
+    // The replies to more of the program's output.
+    std::string To(const std::string& more) {
+        unread_ += more;
         std::string replies;
-        while (da1Replies_ < (palette_ ? 2 : 1)) {
-            size_t at = output.find('\x1b', at_);
-            if (at == std::string::npos || at + 1 >= output.size()) break;
-            size_t end = Sequence(output, at, &replies);
-            if (end == std::string::npos) break;
-            at_ = end;
+        size_t at = 0;
+        for (;;) {
+            at = unread_.find('\x1b', at);
+            if (at == std::string::npos) {
+                unread_.clear();
+                break;
+            }
+            size_t end = at + 1 < unread_.size() ? Sequence(unread_, at, &replies) : at;
+            if (end == std::string::npos || end == at) {
+                unread_.erase(0, at);  // a sequence begun, for the next read
+                break;
+            }
+            at = end;
         }
         return replies;
     }
@@ -38,6 +47,7 @@ class TerminalReplies {
             size_t end = output.find("\x1b\\", at);
             if (end == std::string::npos) return end;
             std::string body = output.substr(at + 2, end - at - 2);
+            if (StartAnswered()) return end + 2;
             if (body == "$q q") *replies += "\x1bP0$r\x1b\\";
             if (kind == ']' && palette_ && body.rfind("4;", 0) == 0) Palette(body, replies);
             return end + 2;
@@ -50,7 +60,7 @@ class TerminalReplies {
         if (sequence == "c") {
             *replies += "\x1b[?62;22c";
             ++da1Replies_;
-        } else if (sequence == "?2026$p") {
+        } else if (sequence == "?2026$p" && !StartAnswered()) {
             *replies += "\x1b[?2026;2$y";
         }
         return end + 1;
@@ -75,8 +85,11 @@ class TerminalReplies {
         }
     }
 
+    // The start's questions are answered.
+    bool StartAnswered() const { return da1Replies_ >= (palette_ ? 2 : 1); }
+
     bool palette_;
-    size_t at_ = 0;
+    std::string unread_;  // the output from a sequence begun on
     int da1Replies_ = 0;
     std::map<int, std::string> colours_;
 };

@@ -137,25 +137,37 @@ class Terminal:
         self.sync_frames = 0
         self.stray_sync_ends = 0  # CSI ? 2026 l outside a frame
         self.bells = 0
+        self.size_requests = []  # (columns, rows) asked for with XTWINOPS 8
+        self.honour_size_requests = False
+        # The link to the program: whether this terminal reads what it writes, and at most how
+        # many bytes a second (None: as fast as it comes).
+        self.reading = True
+        self.read_rate = None
+        self._allowance, self._allowance_time = 0.0, time.monotonic()
         self.reply_delay = 0.0
         self.reply_split = 0
         self.reply_reorder = False
-        self._outbox = []  # (when, bytes) of the replies still to send
+        # (when, bytes, whether they go on a reply begun) of the replies still to send
+        self._outbox = []
         self.last_reply = None  # when the last reply went out
 
     # --- the program -------------------------------------------------------------------------
 
     def start(self, argv, env=None, cwd=None, palette=False, cursor_style=None, sync=False,
-              blocked=(), replies=None, delay=0.0, split=0, reorder=False):
+              attributes=True, blocked=(), ignored=(), replies=None, delay=0.0, split=0,
+              reorder=False):
         """Runs argv in the foreground. palette: answer the OSC 4 queries with a palette whose
         changes take effect; cursor_style: the DECSCUSR parameter to answer DECRQSS with (None:
-        no valid answer); sync: mode 2026 known. replies: answer as that recorded terminal did
-        instead, with its TERM and COLORTERM. delay: seconds before a reply goes out; split: a
-        reply goes out in parts of that many bytes; reorder: DA1 is answered at once, the rest
-        after the delay. env adds to or, with None, removes from TERM=xterm-256color
-        LANG=C.UTF-8 and the rest of ours; blocked: signals the program starts with blocked."""
+        no valid answer); sync: mode 2026 known; attributes: answer DA1. replies: answer as that
+        recorded terminal did instead, with its TERM and COLORTERM. delay: seconds before a reply
+        goes out; split: a reply goes out in parts of that many bytes; reorder: DA1 is answered
+        at once, the rest after the delay. env adds to or, with None, removes from
+        TERM=xterm-256color LANG=C.UTF-8 and the rest of ours; blocked and ignored: signals the
+        program starts with blocked or ignored."""
         self.answers = (Answers.recorded(replies) if replies else
                         Answers(palette, cursor_style, sync))
+        if not attributes:
+            self.answers.da1 = ""
         self.colours = list(self.answers.colours) if self.answers.colours else None
         self.colours_before = list(self.colours) if self.colours else None
         self.reply_delay, self.reply_split, self.reply_reorder = delay, split, reorder
@@ -178,7 +190,8 @@ class Terminal:
                 # SIGPIPE and SIGXFSZ, and this process job control's signals).
                 for number in signal.valid_signals():
                     if number not in (signal.SIGKILL, signal.SIGSTOP):
-                        signal.signal(number, signal.SIG_DFL)
+                        signal.signal(number, signal.SIG_IGN if number in ignored else
+                                      signal.SIG_DFL)
                 resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
@@ -197,6 +210,11 @@ class Terminal:
         self.pid = pid
 
     def type(self, data):
+        # A terminal sends a key after the reply it is sending, not into it: the rest of a
+        # reply begun goes first.
+        while self._outbox and self._outbox[0][2]:
+            _, part, _ = self._outbox.pop(0)
+            os.write(self.master, part)
         os.write(self.master, data.encode() if isinstance(data, str) else data)
 
     def signal(self, number):
@@ -257,19 +275,54 @@ class Terminal:
                                      (limit, what, self.text()))
             self.pump(min(left, 0.05))
 
+    def unread(self):
+        """The bytes that the program wrote and this terminal has not read (those in the
+        pseudo-terminal's line discipline)."""
+        return struct.unpack("i", fcntl.ioctl(self.master, termios.FIONREAD, b"\0" * 4))[0]
+
+    def settle_unread(self, seconds=0.5):
+        """Waits, not reading, until the program has written something that this terminal has
+        not read, and then no more for that long."""
+        last, since = -1, time.monotonic()
+        deadline = since + LIMIT
+        while True:
+            unread = self.unread()
+            if unread != last:
+                last, since = unread, time.monotonic()
+            elif unread > 0 and time.monotonic() - since >= seconds:
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError("the unread output never settled")
+            self.pump(0.02)
+
     def pump(self, timeout):
-        """Reads what the program wrote, answering its queries, and notes its end or stop."""
+        """Reads what the program wrote (as fast as the link lets it), answering its queries,
+        and notes its end or stop."""
         self._send_replies()
         if self._outbox:
             timeout = max(0, min(timeout, self._outbox[0][0] - time.monotonic()))
-        if self.master is not None and select.select([self.master], [], [], timeout)[0]:
-            try:
-                data = os.read(self.master, 65536)
-            except OSError:
-                data = b""
-            self.output += data
-            self._feed(self._pending + data)
-        elif self.master is None:
+        if self.master is not None and self.reading and \
+                select.select([self.master], [], [], timeout)[0]:
+            limit = 65536
+            if self.read_rate:
+                # A link of that rate: it lets through what the time since the last read allows,
+                # up to a fiftieth of a second's worth, and the reader waits for a byte's worth.
+                now = time.monotonic()
+                self._allowance = min(self._allowance + (now - self._allowance_time) *
+                                      self.read_rate, self.read_rate / 50)
+                self._allowance_time = now
+                limit = int(self._allowance)
+                if limit < 1:
+                    time.sleep((1 - self._allowance) / self.read_rate)
+            if limit >= 1:
+                try:
+                    data = os.read(self.master, limit)
+                except OSError:
+                    data = b""
+                self._allowance -= len(data)
+                self.output += data
+                self._feed(self._pending + data)
+        elif self.master is None or not self.reading:
             time.sleep(timeout)
         if self.pid is not None and self.status is None:
             pid, status = os.waitpid(self.pid, os.WNOHANG | os.WUNTRACED)
@@ -337,13 +390,14 @@ class Terminal:
             due = max(due, self._outbox[-1][0])
         size = self.reply_split or len(data)
         for i, part in enumerate(range(0, len(data), size)):
-            self._outbox.append((due + 0.01 * i, data[part:part + size].encode("latin-1")))
+            self._outbox.append((due + 0.01 * i, data[part:part + size].encode("latin-1"),
+                                 i > 0))
         self._outbox.sort(key=lambda item: item[0])
         self._send_replies()
 
     def _send_replies(self):
         while self._outbox and self._outbox[0][0] <= time.monotonic():
-            _, data = self._outbox.pop(0)
+            _, data, _ = self._outbox.pop(0)
             if self.master is not None:
                 os.write(self.master, data)
             self.last_reply = time.monotonic()
@@ -467,6 +521,11 @@ class Terminal:
             self._answer(self.answers.version)
         elif final == "p" and params == "?2026$":
             self._answer(self.answers.mode_2026)
+        elif final == "t" and params.startswith("8;"):
+            rows, columns = (int(n) for n in params[2:].split(";"))
+            self.size_requests.append((columns, rows))
+            if self.honour_size_requests:
+                self.resize(columns, rows)
         elif final == "c" and params in ("", "0"):
             self._answer(self.answers.da1, da1=True)
         elif final == "t" and params == "7":

@@ -125,7 +125,7 @@ class Run {
             if (n <= 0) return;
             output_.append(buffer, size_t(n));
             last = Clock::now();
-            Answer();
+            Answer(std::string(buffer, size_t(n)));
         }
     }
     // Reads until the output holds that text, for at most limit.
@@ -150,8 +150,8 @@ class Run {
     }
 
   private:
-    void Answer() {
-        std::string answers = replies_.To(output_);
+    void Answer(const std::string& more) {
+        std::string answers = replies_.To(more);
         if (!answers.empty()) (void)!write(master_, answers.data(), answers.size());
     }
 

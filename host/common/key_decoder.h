@@ -42,6 +42,8 @@ class KeyDecoder {
     // True while a key may still come of what came last (Pending, but for the Esc that may end
     // a reply): what a program that asks whether a key waits is told.
     bool KeyMayFollow() const;
+    // True between keys and replies: nothing that came is still to be made a key or a reply of.
+    bool Between() const { return state_ == State::kGround; }
     // No byte came in time: a lone Esc is the Esc key, Esc with "P" Alt+P; an unfinished key
     // sequence is dropped; a reply that a lone Esc ended is whole. A reply begun stays begun: a
     // slow link splits one with pauses longer than a typist's.

@@ -356,6 +356,8 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const CellSet& chang
     for (const Run& run : runs) rows = rows || run.first / kColumns != runs[0].first / kColumns;
     bool wasValid = valid_;
     valid_ = true;
+    // The terminal blinks the cursor itself, as the adapter does: its shape and whether it shows
+    // are sent when they change, and its shape only once it shows.
     if (cursor.shown) {
         if (drew || !wasValid || cursor.row != cursor_.row || cursor.column != cursor_.column ||
             !cursor_.shown) {
@@ -363,7 +365,7 @@ std::string AnsiWriter::Frame(const CellLook cells[kCells], const CellSet& chang
         }
         // The shape only when it is not the one the terminal has: not at every blink.
         if (!shapeKnown_ || cursor.block != shapeBlock_) {
-            out += cursor.block ? "\x1b[2 q" : "\x1b[4 q";
+            out += cursor.block ? "\x1b[1 q" : "\x1b[3 q";
             shapeKnown_ = cursorShapeSet_ = true;
             shapeBlock_ = cursor.block;
         }

@@ -32,7 +32,7 @@ uint8_t NearestPaletteColour(Rgb8 colour);
 uint8_t NearestStandardColour(Rgb8 colour);
 
 struct CursorLook {
-    bool shown;
+    bool shown;           // whether it shows at all; the terminal blinks it
     uint8_t row, column;  // from 0
     bool block;           // a block cursor, else an underline
     bool operator==(const CursorLook& o) const {
@@ -122,7 +122,9 @@ class AnsiWriter {
     TextColours colours_ = {};  // this frame's
     CursorLook cursor_ = {};
     bool cursorShapeSet_ = false;
-    bool shapeKnown_ = false, shapeBlock_ = false;  // the cursor's shape that the terminal has
+    // The cursor shape the terminal has from us, unknown after Invalidate: a blinking block, else
+    // a blinking underline.
+    bool shapeKnown_ = false, shapeBlock_ = false;
     // Where the terminal's cursor is and which pens it draws with; unknown after Invalidate.
     bool positionKnown_ = false;
     int row_ = 0, column_ = 0;

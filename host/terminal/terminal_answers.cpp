@@ -45,6 +45,10 @@ bool Near(uint8_t a, uint8_t b) { return a + 1 >= b && b + 1 >= a; }
 
 }  // namespace
 
+bool IsDeviceAttributes(const TerminalReply& reply) {
+    return reply.kind == Kind::kCsi && StartsWith(reply.text, "?") && reply.text.back() == 'c';
+}
+
 constexpr std::chrono::milliseconds TerminalProbe::kDeadline;
 constexpr std::chrono::milliseconds TerminalProbe::kQuiet;
 constexpr std::chrono::milliseconds TerminalProbe::kLateReplies;
@@ -68,7 +72,7 @@ bool TerminalProbe::ChecksIn() const { return checkAnswers_ == 3; }
 std::string TerminalProbe::Take(const TerminalReply& reply, TimePoint now) {
     lastReply_ = now;
     const std::string& text = reply.text;
-    if (reply.kind == Kind::kCsi && StartsWith(text, "?") && text.back() == 'c') {
+    if (IsDeviceAttributes(reply)) {
         ++da1Replies_;
         return "";
     }
@@ -148,6 +152,7 @@ TerminalProbe::TimePoint TerminalProbe::SettledBy() const {
 void TerminalProbe::Settle() {
     if (settled_) return;
     settled_ = true;
+    answers_.deviceAttributes = da1Replies_ >= Da1Expected();
     answers_.palette = ColoursIn() && (checkShown_ & 1) != 0;
     answers_.paletteChangesTogether = answers_.palette && checkShown_ == 3;
     if (!ColoursIn()) {

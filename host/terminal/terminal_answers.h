@@ -39,7 +39,12 @@ struct TerminalAnswers {
     // xterm draws text once and shows a palette change only where it draws again: it is to be
     // told to refresh its window after one. (The others draw from their palette.)
     bool refreshAfterPaletteChange = false;
+    // Every DA1 that the probe sent was answered by its deadline: DA1 can pace the output.
+    bool deviceAttributes = false;
 };
+
+// Whether the reply is a primary device attributes (DA1) answer, CSI ? ... c.
+bool IsDeviceAttributes(const TerminalReply& reply);
 
 class TerminalProbe {
   public:

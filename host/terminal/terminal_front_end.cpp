@@ -51,13 +51,17 @@ void TerminalFrontEnd::Probe() {
         auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count();
         if (wait < 0) wait = 0;
         struct timespec timeout = {time_t(wait / 1000000000), long(wait % 1000000000)};
-        struct pollfd input = {terminal_.Descriptor(), POLLIN, 0};
-        ppoll(&input, 1, &timeout, nullptr);
-        Type(terminal_.Read());
+        struct pollfd terminal = {terminal_.Descriptor(), POLLIN, 0};
+        if (terminal_.Writing()) terminal.events |= POLLOUT;
+        if (ppoll(&terminal, 1, &timeout, nullptr) > 0 && (terminal.revents & POLLOUT)) {
+            terminal_.Flush();
+        }
+        ReadInput();
     }
     probe_.Settle();
     const TerminalAnswers& answers = probe_.answers();
     terminal_.SetCursorStyleToRestore(answers.cursorStyle);
+    if (answers.deviceAttributes) terminal_.QueryWithOutput();
     if (directColours_ == ColourMode::kStandard16 && answers.colours256) {
         directColours_ = ColourMode::kCube256;
     }
@@ -71,13 +75,19 @@ void TerminalFrontEnd::Probe() {
     }
 }
 
-void TerminalFrontEnd::TakeReplies() {
+bool TerminalFrontEnd::TakeReplies() {
+    std::vector<TerminalReply> replies = decoder_.TakeReplies();
+    if (replies.empty()) return false;
     Clock::time_point now = Clock::now();
-    for (const TerminalReply& reply : decoder_.TakeReplies()) {
+    for (const TerminalReply& reply : replies) {
+        // The answers to the device attributes queries that pace the output are counted there;
+        // every other reply is the probe's.
+        if (IsDeviceAttributes(reply) && terminal_.TakeQueryAnswer()) continue;
         std::string more = probe_.Take(reply, now);
         if (!more.empty()) terminal_.Write(more);
     }
     terminal_.SetCursorStyleToRestore(probe_.answers().cursorStyle);
+    return true;
 }
 
 void TerminalFrontEnd::CheckSize() {
@@ -85,11 +95,20 @@ void TerminalFrontEnd::CheckSize() {
     bool small = terminal_.Size(&columns, &rows) && (columns < kColumns || rows < kRows);
     std::string clear = "\x1b[0m\x1b[H\x1b[2J";
     if (small) {
-        char notice[96];
+        char notice[160];
         snprintf(notice, sizeof notice,
-                 "\x1b[?25lThe screen needs a terminal of 80x25; this one is %dx%d.", columns,
-                 rows);
-        terminal_.Write(clear + notice);
+                 "\x1b[?25lThe screen needs a terminal of 80x25; this one is %dx%d.\r\n"
+                 "Make it larger, or press Ctrl+C to end the program.",
+                 columns, rows);
+        std::string bytes = clear + notice;
+        // Where the terminal lets a program set its size (XTWINOPS 8), it is asked once.
+        if (!askedForSize_) {
+            snprintf(notice, sizeof notice, "\x1b[8;%d;%dt", rows > kRows ? rows : kRows,
+                     columns > kColumns ? columns : kColumns);
+            bytes += notice;
+            askedForSize_ = true;
+        }
+        terminal_.Write(bytes);
     } else {
         terminal_.Write(clear);
     }
@@ -109,12 +128,75 @@ void TerminalFrontEnd::HandleSignals() {
         CheckSize();  // and the whole screen again at the next frame
     }
     if (Terminal::TakeInterrupt()) {
-        // Ctrl+Break empties the keyboard buffer: the keys typed before it with it.
-        terminal_.DiscardInput();
-        decoder_ = KeyDecoder();
-        pc_.keyboard().PressCtrlBreak();
+        // Ctrl+Break empties the keyboard buffer: the keys typed before it with it. What waits is
+        // read first, so that the replies among it are still taken.
+        for (int reads = 0; reads < 16 && terminal_.InputWaiting(); ++reads) ReadInput();
+        PressCtrlBreak();
     }
     if (Terminal::TakeResize()) CheckSize();
+}
+
+void TerminalFrontEnd::PressCtrlBreak() {
+    keys_.clear();
+    held_.clear();
+    pc_.keyboard().PressCtrlBreak();
+    broken_ = true;
+}
+
+void TerminalFrontEnd::ReadInput() { Decode(terminal_.Read()); }
+
+void TerminalFrontEnd::Decode(const std::string& bytes) {
+    const auto escTimeout = std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds);
+    // What was begun timed out before these bytes came, when they came that much later.
+    if (decoder_.Pending() && Clock::now() >= lastInput_ + escTimeout) TimeOut();
+    if (!bytes.empty()) lastInput_ = Clock::now();
+    for (char byte : bytes) {
+        bool afterEsc = !begun_.empty() && begun_.back() == '\x1b';
+        size_t before = keys_.size();
+        decoder_.Feed(uint8_t(byte), keys_);
+        begun_ += byte;
+        if (TakeReplies()) {
+            // A reply ended here: its bytes are no input. The Esc that cut an OSC short (as
+            // rxvt-unicode ends its colour replies) begins what follows it.
+            size_t next = afterEsc && byte != '\\' ? (byte == '\x1b' ? 1 : 2) : 0;
+            begun_.erase(0, begun_.size() - next);
+        }
+        Hold(before);
+    }
+    if (decoder_.Pending() && Clock::now() >= lastInput_ + escTimeout) TimeOut();
+    if (!tooSmall_ || keys_.empty()) return;
+    // The screen cannot be seen: Ctrl+C ends the program as Ctrl+Break does, and any other key is
+    // dropped, with the bell, not kept for a screen the user has not seen.
+    bool broken = std::any_of(keys_.begin(), keys_.end(), [](const KeyEvent& key) {
+        return key.ctrlBreak || key.character == 0x03;
+    });
+    if (broken) {
+        PressCtrlBreak();
+    } else {
+        keys_.clear();
+        held_.clear();
+        terminal_.Write("\a");
+    }
+}
+
+void TerminalFrontEnd::TimeOut() {
+    size_t before = keys_.size();
+    decoder_.Timeout(keys_);
+    if (TakeReplies()) begun_.clear();
+    Hold(before);
+}
+
+void TerminalFrontEnd::Hold(size_t keysBefore) {
+    bool keys = keys_.size() > keysBefore;
+    if (decoder_.Between()) {
+        // The bytes begun made the keys, or nothing: a sequence no key sends is dropped.
+        if (keys) held_ += begun_;
+        begun_.clear();
+    } else if (keys && !begun_.empty()) {
+        // The last byte begins the next key.
+        held_.append(begun_, 0, begun_.size() - 1);
+        begun_.erase(0, begun_.size() - 1);
+    }
 }
 
 void TerminalFrontEnd::RingBells() {
@@ -124,14 +206,19 @@ void TerminalFrontEnd::RingBells() {
     bells_ = rung;
 }
 
-void TerminalFrontEnd::Type(const std::string& bytes) {
-    const auto escTimeout = std::chrono::milliseconds(KeyDecoder::kEscTimeoutMilliseconds);
-    // What was held timed out before these bytes came, when they came that much later.
-    if (decoder_.Pending() && Clock::now() >= lastInput_ + escTimeout) decoder_.Timeout(keys_);
-    if (!bytes.empty()) lastInput_ = Clock::now();
-    decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys_);
-    if (decoder_.Pending() && Clock::now() >= lastInput_ + escTimeout) decoder_.Timeout(keys_);
-    TakeReplies();
+// Input is what the sleeps read: the real time need not reach the emulated time for a look at
+// the keyboard, and a key typed meanwhile is taken after the next sleep, at most
+// RealClock::kMaxAhead later.
+bool TerminalFrontEnd::InputWaiting() {
+    HandleSignals();
+    if (tooSmall_) return false;
+    return !keys_.empty() || decoder_.KeyMayFollow();
+}
+
+void TerminalFrontEnd::TakeInput() {
+    HandleSignals();
+    if (tooSmall_) return;
+    ReadInput();
     for (const KeyEvent& key : keys_) {
         if (key.ctrlBreak) {
             pc_.keyboard().PressCtrlBreak();
@@ -140,31 +227,7 @@ void TerminalFrontEnd::Type(const std::string& bytes) {
         }
     }
     keys_.clear();
-}
-
-// Input is what the sleeps saw come: the real time need not reach the emulated time for a look
-// at the keyboard, and a key typed meanwhile is taken after the next sleep, at most
-// RealClock::kMaxAhead later.
-bool TerminalFrontEnd::InputWaiting() {
-    HandleSignals();
-    if (tooSmall_) return false;
-    // While replies may still come, input is read as it comes: what waits may be one of them,
-    // which is no key.
-    if (probe_.Awaiting(Clock::now()) && (inputCame_ || terminal_.InputWaiting())) {
-        size_t before = pc_.keyboard().Queued();
-        inputCame_ = false;
-        // What waits, up to a few reads: the replies together are longer than one.
-        for (int reads = 0; reads < 16 && terminal_.InputWaiting(); ++reads) Type(terminal_.Read());
-        if (pc_.keyboard().Queued() != before) return true;
-    }
-    return decoder_.KeyMayFollow() || inputCame_;
-}
-
-void TerminalFrontEnd::TakeInput() {
-    HandleSignals();
-    if (tooSmall_) return;
-    inputCame_ = false;
-    Type(terminal_.Read());
+    held_.clear();
 }
 
 TerminalFrontEnd::Inputs TerminalFrontEnd::InputsOf(uint64_t frame) const {
@@ -176,7 +239,6 @@ TerminalFrontEnd::Inputs TerminalFrontEnd::InputsOf(uint64_t frame) const {
                                         vga.cursorEnd};
     memcpy(inputs.cursor, cursorRegisters, sizeof inputs.cursor);
     inputs.textBlinkOn = blinking_ && TextBlinkOn(frame);
-    inputs.cursorBlinkOn = CursorShows(vga) && CursorBlinkOn(frame);
     return inputs;
 }
 
@@ -190,12 +252,12 @@ bool TerminalFrontEnd::ShownAsDrawn(uint64_t frame) const {
                                         vga.cursorEnd};
     // The text is as drawn, and so are its blinking cells.
     return memcmp(cursorRegisters, inputs_.cursor, sizeof cursorRegisters) == 0 &&
-           inputs_.textBlinkOn == (blinking_ && TextBlinkOn(frame)) &&
-           inputs_.cursorBlinkOn == (CursorShows(vga) && CursorBlinkOn(frame));
+           inputs_.textBlinkOn == (blinking_ && TextBlinkOn(frame));
 }
 
 uint64_t TerminalFrontEnd::NextBlink(uint64_t frame) const {
-    return NextBlinkChange(frame, CursorShows(pc_.vga()), blinking_);
+    // The terminal blinks the cursor itself.
+    return NextBlinkChange(frame, false, blinking_);
 }
 
 void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
@@ -206,6 +268,15 @@ void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
         Clock::time_point now = Clock::now();
         if (now >= until) return;
         Clock::time_point wake = until;
+        // A frame owed, once the terminal has caught up, at the time of the screen as it is.
+        if (owed_ && !terminal_.Behind()) {
+            Clock::time_point at = clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(from));
+            if (at <= now) {
+                Draw(from);
+                continue;
+            }
+            if (at < wake) wake = at;
+        }
         if (blink != 0) {
             Clock::time_point at =
                 clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(blink));
@@ -218,10 +289,15 @@ void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
         }
         auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count();
         struct timespec timeout = {time_t(wait / 1000000000), long(wait % 1000000000)};
-        // Input ends the sleep early (and is noted, and then not waited for again until it is
-        // read), and so do signals (EINTR), which are taken at the top.
-        struct pollfd input = {terminal_.Descriptor(), POLLIN, 0};
-        if (ppoll(&input, inputCame_ ? 0 : 1, &timeout, nullptr) > 0) inputCame_ = true;
+        // Input ends the sleep early, and is read (while what is held leaves room), and so do
+        // the terminal's taking more of the output and signals (EINTR), which are taken at the top.
+        struct pollfd terminal = {terminal_.Descriptor(), 0, 0};
+        if (held_.size() < kHeldInput) terminal.events |= POLLIN;
+        if (terminal_.Writing()) terminal.events |= POLLOUT;
+        if (ppoll(&terminal, 1, &timeout, nullptr) > 0) {
+            if (terminal.revents & POLLOUT) terminal_.Flush();
+            if (terminal.revents & (POLLIN | POLLHUP | POLLERR)) ReadInput();
+        }
     }
 }
 
@@ -238,9 +314,15 @@ void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
 
 void TerminalFrontEnd::Present(uint64_t frame) {
     HandleSignals();
-    // A frame that shows nothing new is not waited for.
+    // A frame that shows nothing new is not waited for, nor one that comes while the terminal has
+    // been behind for longer than it takes to answer: that is owed, and drawn by a sleep once the
+    // terminal has caught up.
     if (drawn_ && !tooSmall_ && pc_.bios().beeps == bells_ && !glyphs_.Differs(pc_.vga().Font()) &&
         ShownAsDrawn(frame)) {
+        return;
+    }
+    if (owed_ && Clock::now() - owedSince_ > kAnswerTime && terminal_.Behind()) {
+        RingBells();
         return;
     }
     SleepUntil(clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame)));
@@ -252,39 +334,72 @@ void TerminalFrontEnd::Draw(uint64_t frame) {
     const emulated::VgaAdapter& vga = pc_.vga();
     terminal_.SetPromptRow(tooSmall_ ? 0 : vga.cursorRow);
     if (tooSmall_) return;
+    // Frames drawn while the terminal is behind come together: once it has caught up, it is sent
+    // the screen as it is then.
+    bool behind = terminal_.Behind();
+    if (behind && !owed_) owedSince_ = Clock::now();
+    owed_ = behind;
+    if (owed_) return;
     bool fontChanged = glyphs_.Update(vga.Font());
     if (drawn_ && !fontChanged && ShownAsDrawn(frame)) return;
     blinking_ = AnyBlinking(vga.TextMemory());
     inputs_ = InputsOf(frame);
     drawn_ = true;
     CellSet changed = look_.Update(vga, glyphs_, fontChanged, frame);
-    std::string bytes = writer_.Frame(look_.cells(), changed, TextColoursOf(vga), CursorOf(frame));
+    std::string bytes = writer_.Frame(look_.cells(), changed, TextColoursOf(vga), CursorOf());
     if (writer_.CursorShapeSet()) terminal_.NoteCursorShapeSet();
     terminal_.NotePaletteEntriesSet(writer_.PaletteEntriesSet());
     if (!bytes.empty()) terminal_.Write(bytes);
 }
 
-CursorLook TerminalFrontEnd::CursorOf(uint64_t frame) const {
+CursorLook TerminalFrontEnd::CursorOf() const {
     const emulated::VgaAdapter& vga = pc_.vga();
     CursorLook cursor;
-    cursor.shown = CursorShows(vga) && CursorBlinkOn(frame);
+    cursor.shown = CursorShows(vga);
     cursor.row = vga.cursorRow;
     cursor.column = vga.cursorColumn;
     cursor.block = (vga.cursorEnd & 0x1F) - (vga.cursorStart & 0x1F) >= 7;
     return cursor;
 }
 
+void TerminalFrontEnd::WaitForTerminal(Clock::time_point& giveUp) {
+    while ((owed_ || terminal_.Behind()) && Clock::now() < giveUp) {
+        if (!terminal_.Behind()) {
+            Draw(LatestRetrace(pc_.Now()));
+            continue;
+        }
+        struct pollfd terminal = {terminal_.Descriptor(), POLLIN, 0};
+        if (terminal_.Writing()) terminal.events |= POLLOUT;
+        if (poll(&terminal, 1, int(kAnswerTime.count())) > 0) {
+            if (terminal.revents & POLLOUT) terminal_.Flush();
+            if (terminal.revents & (POLLIN | POLLHUP | POLLERR)) ReadInput();
+        }
+        if (Terminal::TakeInterrupt()) {
+            giveUp = Clock::now();
+            return;
+        }
+        if (Terminal::TakeResize()) CheckSize();
+    }
+}
+
 void TerminalFrontEnd::Finish() {
     CatchUp();
+    // The screen the program left, all of it, to a terminal that reads, however slowly; after a
+    // Ctrl+Break for as long as a terminal that reads takes, and at one during the wait not at
+    // all any longer: the hand-back then cuts it short.
+    Clock::time_point giveUp = broken_ ? Clock::now() + kAnswerTime * 5 : Clock::time_point::max();
+    WaitForTerminal(giveUp);
     // The palette goes back to the terminal's own colours: the screen that stays is drawn again
-    // in direct colours first, so that it keeps the adapter's.
+    // in direct colours first, so that it keeps the adapter's, and waited for as the last frame.
     if (writer_.PaletteEntriesSet() != 0 && drawn_ && !tooSmall_) {
         AnsiWriter direct(directColours_, probe_.answers().synchronized);
-        uint64_t frame = LatestRetrace(pc_.Now());
         terminal_.Write(
-            direct.Frame(look_.cells(), CellSet::All(), TextColoursOf(pc_.vga()), CursorOf(frame)));
+            direct.Frame(look_.cells(), CellSet::All(), TextColoursOf(pc_.vga()), CursorOf()));
+        WaitForTerminal(giveUp);
     }
-    terminal_.Restore(tooSmall_ ? 0 : pc_.vga().cursorRow);
+    std::string leftForTheShell = held_;
+    if (decoder_.KeyMayFollow()) leftForTheShell += begun_;
+    terminal_.Restore(tooSmall_ ? 0 : pc_.vga().cursorRow, leftForTheShell);
 }
 
 }  // namespace host

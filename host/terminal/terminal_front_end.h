@@ -1,6 +1,8 @@
 // The emulated PC shown in a terminal: frames drawn at the retraces that show something new, the
-// bells rung, and the terminal's input read only when the program reads a key, so that input a
-// program only asks about (BIOS function 01h) stays in the terminal for whatever runs next.
+// bells rung, and the terminal's input read as it comes and held until the program reads a key,
+// so that input a program only asks about (BIOS function 01h) goes back into the terminal at the
+// end for whatever runs next. The terminal is never waited for while the program runs: frames
+// that come while it is behind are drawn as one once it has caught up.
 //
 // The emulated time runs ahead of the real time, by up to RealClock::kMaxAhead: the real time
 // catches up where something is to be seen at its time (a frame that shows a change, the end), so
@@ -34,7 +36,8 @@ class TerminalFrontEnd : public emulated::KeySource {
                      ColourMode colours);
 
     // Asks the terminal about itself and waits until the probe is settled; the keys typed
-    // meanwhile go to the keyboard. What it answered chooses the colours.
+    // meanwhile are held for the program. What it answered chooses the colours, and whether
+    // device attributes queries pace the output.
     void Probe();
     // Clears the terminal and draws the screen as it is.
     void Start();
@@ -43,24 +46,30 @@ class TerminalFrontEnd : public emulated::KeySource {
     void WaitUntil(std::chrono::steady_clock::time_point deadline);
     // The frame listener: draws what the frame shows anew, at the real time of its retrace.
     void Present(uint64_t frame);
-    // Draws the last frame and gives the terminal back, the prompt below the program's cursor.
+    // Draws the last frame, waits until the terminal has taken it (after a Ctrl+Break a quarter
+    // of a second at most, and no longer once one comes meanwhile) and gives the terminal back,
+    // the prompt below the program's cursor.
     void Finish();
 
-    // The keyboard's source: the terminal's input, held while the window is too small to show
-    // the screen.
+    // The keyboard's source: the keys decoded from the terminal's input as it came, the
+    // terminal's replies taken out of it. While the window is too small to show the
+    // screen, none waits: Ctrl+C is Ctrl+Break there, and other keys are dropped with the bell.
     bool InputWaiting() override;
     void TakeInput() override;
+
+    // The input held for the program, at most this much; more waits in the terminal.
+    static constexpr size_t kHeldInput = 4096;
 
   private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
     // What a frame is drawn from besides the text (which look_ keeps) and the font: when none of
-    // it changed, neither did the frame. The blink phases count only where something blinks: the
-    // cursor, when it shows, and the cells with the blink bit.
+    // it changed, neither did the frame. The blink phase counts only where cells have the blink
+    // bit; the terminal blinks the cursor itself.
     struct Inputs {
         emulated::Rgb colours[kTextColours];  // the DAC entries that the text colours show
         uint8_t cursor[4];                    // row, column, start and end line
-        bool textBlinkOn, cursorBlinkOn;
+        bool textBlinkOn;
     };
     Inputs InputsOf(uint64_t frame) const;
     // Whether the frame shows what was drawn last: its inputs as they were (the font apart).
@@ -76,14 +85,28 @@ class TerminalFrontEnd : public emulated::KeySource {
     // Draws the frame if it differs from the last one drawn.
     void Draw(uint64_t frame);
     void HandleSignals();
+    // Empties the keyboard buffer and the keys held, and presses Ctrl+Break.
+    void PressCtrlBreak();
+    // Reads the input that waits and decodes it.
+    void ReadInput();
+    // Feeds the key decoder: the keys it makes of the bytes are held for the program with the
+    // bytes they came as (or dropped while the window is too small), and its replies taken.
+    void Decode(const std::string& bytes);
+    // The Esc timeout: what was begun is whatever a pause makes of it.
+    void TimeOut();
+    // After the decoder took a byte: the bytes begun go to the keys held when keys came of them.
+    void Hold(size_t keysBefore);
+    // The replies that came with the input: the answers to the queries that pace the output
+    // counted, the others taken by the probe, and what they may still change applied. False
+    // when none came.
+    bool TakeReplies();
+    // Waits while the terminal is behind, drawing a frame owed once it has caught up, until
+    // giveUp (made now by a Ctrl+Break meanwhile).
+    void WaitForTerminal(TimePoint& giveUp);
     void CheckSize();
     void RingBells();
-    void Type(const std::string& bytes);
-    // The replies that came with the input: taken by the probe, and what they may still change
-    // applied.
-    void TakeReplies();
-    // The cursor as the frame shows it.
-    CursorLook CursorOf(uint64_t frame) const;
+    // The cursor as the screen shows it; the terminal blinks it.
+    CursorLook CursorOf() const;
 
     Terminal& terminal_;
     emulated::Pc& pc_;
@@ -93,14 +116,21 @@ class TerminalFrontEnd : public emulated::KeySource {
     TerminalProbe probe_;
     GlyphMap glyphs_;
     KeyDecoder decoder_;
-    std::vector<KeyEvent> keys_;
+    std::vector<KeyEvent> keys_;  // the keys held for the program
+    std::string held_;            // the bytes they came as, for the shell if they are not taken
+    std::string begun_;           // the bytes of the key or reply begun
     ScreenLook look_;
     Inputs inputs_ = {};
     bool blinking_ = false;  // whether a cell of the text drawn blinks
     bool drawn_ = false;
+    bool owed_ = false;  // a frame not drawn, as the terminal was behind
+    TimePoint owedSince_;
+    // How long a terminal that reads takes to answer a query, here or over a network.
+    static constexpr std::chrono::milliseconds kAnswerTime{50};
     bool tooSmall_ = false;
-    bool inputCame_ = false;  // a sleep saw input come that is not yet read
-    unsigned bells_ = 0;      // the BIOS's bells rung so far
+    bool askedForSize_ = false;
+    bool broken_ = false;  // a Ctrl+Break was pressed
+    unsigned bells_ = 0;   // the BIOS's bells rung so far
     std::chrono::steady_clock::time_point lastInput_;
 };
 

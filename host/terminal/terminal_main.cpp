@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/common/run_options.h"
+#include "host/terminal/locale_character_set.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminal_capabilities.h"
 #include "host/terminal/terminal_front_end.h"
@@ -47,9 +48,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "%s: needs a terminal to show its screen in, and has none\n", name);
         return 1;
     }
-    setlocale(LC_CTYPE, "");
+    bool localeKnown = setlocale(LC_CTYPE, "") != nullptr;
+    std::string characterSet =
+        host::TerminalCharacterSet(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"),
+                                   localeKnown ? nl_langinfo(CODESET) : nullptr);
     host::TerminalCapabilities capabilities =
-        host::CapabilitiesOf(getenv("TERM"), getenv("COLORTERM"), nl_langinfo(CODESET));
+        host::CapabilitiesOf(getenv("TERM"), getenv("COLORTERM"), characterSet.c_str());
     if (!capabilities.usable) {
         fprintf(stderr, "%s: cannot show its screen here: %s\n", name, capabilities.reason.c_str());
         return 1;

@@ -340,12 +340,20 @@ TEST(AnsiWriter, SendsOnlyWhatChanged) {
               "\n\r"
               "\x1b[?2026l");
 
-    // The cursor alone: hidden, shown again elsewhere; single sequences need no frame.
+    // The cursor alone: hidden, shown again elsewhere in the shape it had, then as a block;
+    // single sequences need no frame. The terminal blinks it: nothing more while it stands.
     EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(false, 10, 0)), "\x1b[?25l");
     EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(true, 0, 5)), "\x1b[1;6H\x1b[?25h");
+    CursorLook block = Cursor(true, 0, 5);
+    block.block = true;
+    EXPECT_EQ(writer.Frame(cells, none, colours, block), "\x1b[1 q");
+    EXPECT_EQ(writer.Frame(cells, none, colours, block), "");
 
+    // Drawn anew, with the cursor's shape, which the terminal may have lost meanwhile.
     writer.Invalidate();
-    EXPECT_GT(writer.Frame(cells, none, colours, cursor).size(), size_t(kCells));
+    std::string again = writer.Frame(cells, none, colours, cursor);
+    EXPECT_GT(again.size(), size_t(kCells));
+    EXPECT_NE(again.find("\x1b[3 q"), std::string::npos);
 }
 
 // The cursor's shape goes out when the terminal does not have it: at the first frame, when it
@@ -358,14 +366,14 @@ TEST(AnsiWriter, SendsTheCursorShapeWhenTheTerminalDoesNotHaveIt) {
     const host::CellSet none;
     const CursorLook underline = Cursor(true, 3, 4), block = {true, 3, 4, true};
     EXPECT_FALSE(writer.CursorShapeSet());
-    EXPECT_NE(writer.Frame(cells, host::CellSet::All(), colours, underline).find("\x1b[4 q"),
+    EXPECT_NE(writer.Frame(cells, host::CellSet::All(), colours, underline).find("\x1b[3 q"),
               std::string::npos);
     EXPECT_TRUE(writer.CursorShapeSet());
     EXPECT_EQ(writer.Frame(cells, none, colours, Cursor(false, 3, 4)), "\x1b[?25l");
     EXPECT_EQ(writer.Frame(cells, none, colours, underline), "\x1b[?25h");
-    EXPECT_EQ(writer.Frame(cells, none, colours, block), "\x1b[2 q");
+    EXPECT_EQ(writer.Frame(cells, none, colours, block), "\x1b[1 q");
     writer.Invalidate();
-    EXPECT_NE(writer.Frame(cells, none, colours, block).find("\x1b[2 q"), std::string::npos);
+    EXPECT_NE(writer.Frame(cells, none, colours, block).find("\x1b[1 q"), std::string::npos);
 }
 
 // A blank shows only its background, a full block only its foreground: a change of the other

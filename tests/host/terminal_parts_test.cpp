@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/common/key_decoder.h"
+#include "host/terminal/locale_character_set.h"
 #include "host/terminal/terminal_answers.h"
 #include "host/terminal/terminal_capabilities.h"
 
@@ -65,6 +66,40 @@ TEST(TerminalCapabilities, FromTerminfoColortermAndTheLocale) {
         EXPECT_EQ(found.reason.find('\n'), std::string::npos) << name;
     }
     unsetenv("TERMINFO_DIRS");
+}
+
+TEST(TerminalCharacterSet, FromTheLocaleWithUtf8ForTheCLocale) {
+    const struct {
+        const char *lcAll, *lcCtype, *lang;
+        const char* codeset;  // the system's, where it has that locale
+        const char* expected;
+    } cases[] = {
+        // No locale, or the C locale: UTF-8, whatever the C locale's own character set.
+        {nullptr, nullptr, nullptr, "ANSI_X3.4-1968", "UTF-8"},
+        {"", "", "", "ANSI_X3.4-1968", "UTF-8"},
+        {nullptr, nullptr, "C", "ANSI_X3.4-1968", "UTF-8"},
+        {nullptr, nullptr, "POSIX", "ANSI_X3.4-1968", "UTF-8"},
+        {"C", nullptr, "de_DE.ISO-8859-1", "ANSI_X3.4-1968", "UTF-8"},
+        {nullptr, "C", "de_DE.ISO-8859-1", "ANSI_X3.4-1968", "UTF-8"},
+        // A locale the system has: its character set, even one that its name does not say.
+        {nullptr, nullptr, "C.UTF-8", "UTF-8", "UTF-8"},
+        {nullptr, nullptr, "en_US", "ISO-8859-1", "ISO-8859-1"},
+        {"en_US.ISO-8859-15", nullptr, "C.UTF-8", "ISO-8859-15", "ISO-8859-15"},
+        // One it lacks: the character set its name gives, UTF-8 where it gives none.
+        {nullptr, nullptr, "de_DE.utf8", nullptr, "UTF-8"},
+        {nullptr, "sr_RS.UTF-8@latin", nullptr, nullptr, "UTF-8"},
+        {nullptr, nullptr, "de_DE.ISO-8859-1", nullptr, "ISO-8859-1"},
+        {nullptr, nullptr, "ru_RU.KOI8-R@euro", nullptr, "KOI8-R"},
+        {nullptr, nullptr, "de_DE", nullptr, "UTF-8"},
+    };
+    for (const auto& c : cases) {
+        auto shown = [](const char* value) {
+            return value ? "\"" + std::string(value) + "\"" : "-";
+        };
+        EXPECT_EQ(host::TerminalCharacterSet(c.lcAll, c.lcCtype, c.lang, c.codeset), c.expected)
+            << "LC_ALL " << shown(c.lcAll) << " LC_CTYPE " << shown(c.lcCtype) << " LANG "
+            << shown(c.lang) << " codeset " << shown(c.codeset);
+    }
 }
 
 // The probe's conversation, played on a clock of its own: the replies as they come, in parts at

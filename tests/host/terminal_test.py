@@ -2,7 +2,8 @@
 """The smoke program on the terminal front end in a pseudo-terminal of our own: every way of
 ending gives the terminal back as it was (settings, cursor, its style, palette, no frame left
 open); Ctrl+Z stops and fg resumes with the whole screen again; the bell; a window too small
-holds the keys; the colours that TERM, COLORTERM, the locale and the palette query choose.
+drops the keys with the bell, ends at Ctrl+C and asks for 80x25 once; the colours that TERM,
+COLORTERM, the locale and the palette query choose.
 
     terminal_test.py SMOKE_PROGRAM
 """
@@ -11,6 +12,7 @@ import os
 import signal
 import sys
 import termios
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from pty_terminal import RECORDED, Answers, run_cases  # noqa: E402
@@ -27,11 +29,14 @@ def start(t, **options):
     t.wait_for(lambda: t.shows("corner"), "the smoke screen")
 
 
-def expect_given_back(t, style):
+def expect_given_back(t, style, frame_cut=False):
+    """frame_cut: the terminal did not take the last frame whole, and the hand-back ends the
+    synchronized update that it may have cut short."""
     assert t.settings() == t.settings_before, "the settings differ after the end"
     assert t.cursor_visible, "the cursor is hidden"
     assert t.cursor_style == style, "cursor style %r, not %r" % (t.cursor_style, style)
-    assert t.sync_depth == 0 and t.stray_sync_ends == 0, "a frame left open, or ended twice"
+    assert t.sync_depth == 0 and (frame_cut or t.stray_sync_ends == 0), \
+        "a frame left open, or ended twice"
     if t.colours:
         assert t.colours == t.colours_before, "the palette is not given back"
     else:
@@ -89,6 +94,25 @@ cases = [
 cases += [(signal.Signals(n).name, ending(kill(n), killed(n))) for n in ENDING_SIGNALS]
 
 
+def then_q(action):
+    def both(t):
+        action(t)
+        t.type("q")
+    return both
+
+
+# Started with SIGQUIT or SIGINT ignored (as some terminals start their shells): Ctrl+\ is still
+# Ctrl+Break, the ignored signal sent from outside is not.
+IGNORING_QUIT = dict(ANSWERS, ignored={signal.SIGQUIT})
+IGNORING_INT = dict(ANSWERS, ignored={signal.SIGINT})
+cases += [
+    ("Ctrl+\\, SIGQUIT ignored at start", ending(keys("\x1c"), exits(255), IGNORING_QUIT)),
+    ("SIGQUIT ignored at start", ending(then_q(kill(signal.SIGQUIT)), exits(0), IGNORING_QUIT)),
+    ("SIGINT ignored at start", ending(then_q(kill(signal.SIGINT)), exits(0), IGNORING_INT)),
+    ("Ctrl+\\, SIGINT ignored at start", ending(keys("\x1c"), exits(255), IGNORING_INT)),
+]
+
+
 def hang_up(blocked):
     def case(t):
         start(t, blocked=blocked, **ANSWERS)
@@ -98,6 +122,43 @@ def hang_up(blocked):
 
 
 cases += [("hang-up", hang_up(())), ("hang-up, SIGHUP blocked", hang_up({signal.SIGHUP}))]
+
+
+def stops_reading(answers, action, expected, limit):
+    """A terminal that stops reading while the program floods the screen: the program goes on,
+    and ends within the limit (seconds) after the action, with the terminal given back once it
+    reads again."""
+    def case(t):
+        start(t, **answers)
+        t.type("f")
+        t.wait_for(lambda: t.shows("A" * 80) or t.shows("B" * 80), "the flood")
+        t.reading = False
+        t.settle_unread()
+        begin = time.monotonic()
+        action(t)
+        status = t.wait_exit()
+        took = time.monotonic() - begin
+        assert status == expected, "ended with %r, not %r" % (status, expected)
+        assert took < limit, "ended %.2f s after, not within %.1f s" % (took, limit)
+        if t.master is not None:
+            t.reading = True
+            t.quiet(0.05)
+            expect_given_back(t, answers.get("cursor_style") or 0, frame_cut=True)
+    return case
+
+
+# With the queries answered, little waits in the link; without, the link's buffer fills up.
+NO_ATTRIBUTES = dict(ANSWERS, attributes=False)
+cases += [
+    ("Ctrl+\\, terminal not reading", stops_reading(ANSWERS, keys("\x1c"), exits(255), 1.0)),
+    ("Ctrl+\\, terminal not reading, no device attributes",
+     stops_reading(NO_ATTRIBUTES, keys("\x1c"), exits(255), 1.0)),
+    ("SIGINT, terminal not reading", stops_reading(ANSWERS, kill(signal.SIGINT), exits(255), 1.0)),
+    ("SIGTERM, terminal not reading",
+     stops_reading(NO_ATTRIBUTES, kill(signal.SIGTERM), killed(signal.SIGTERM), 1.0)),
+    ("hang-up, terminal not reading",
+     stops_reading(NO_ATTRIBUTES, lambda t: t.hang_up(), killed(signal.SIGHUP), 1.0)),
+]
 
 
 def file_size_limit(t):
@@ -141,15 +202,58 @@ def bell(t):
     assert t.bells == 1, "%d bells for one" % t.bells
 
 
+def cursor_sent_once(t):
+    start(t, **ANSWERS)
+    assert t.cursor_visible and t.cursor_style == 3, "a blinking underline: %r" % t.cursor_style
+    # While the word "Blink" blinks twice the cursor stands where it is: the terminal blinks it.
+    before = len(t.output)
+    t.wait_for(lambda: t.output[before:].count(b"Blink") >= 2, "two blinks of the text")
+    since = bytes(t.output[before:])
+    assert b"\x1b[?25" not in since and b" q" not in since, "cursor sent again: %r" % since
+    t.type("q")
+    t.wait_exit()
+
+
 def too_small(t):
     start(t)
     t.resize(60, 20)
-    t.wait_for(lambda: t.shows("needs a terminal of 80x25; this one is 60x20"), "the notice")
+    t.wait_for(lambda: t.shows("needs a terminal of 80x25; this one is 60x20") and
+               t.shows("or press Ctrl+C to end"), "the notice")
+    assert t.size_requests == [(80, 25)], t.size_requests
+    # Keys typed while the screen cannot be seen are dropped, with the bell.
     t.type("xq")
-    t.quiet(0.3)
-    assert t.status is None, "a key reached the program while it could not be seen"
+    t.wait_for(lambda: t.bells >= 1, "the bell")
     t.resize(100, 30)
-    t.wait_for(lambda: t.shows("Keys: 2D78 1071"), "the keys held, then delivered")
+    t.wait_for(lambda: t.shows("corner") and t.shows("Keys:"), "the screen again")
+    t.resize(60, 20)
+    t.wait_for(lambda: t.shows("this one is 60x20"), "the notice again")
+    assert t.size_requests == [(80, 25)], "asked again: %r" % t.size_requests
+    t.resize(100, 30)
+    t.wait_for(lambda: t.shows("corner"), "the screen once more")
+    t.type("q")
+    assert t.wait_exit() == exits(0)
+    assert "2D78" not in t.text(), "a key typed while too small reached the program"
+
+
+def too_small_ends(key):
+    def case(t):
+        start(t, **ANSWERS)
+        t.resize(60, 20)
+        t.wait_for(lambda: t.shows("this one is 60x20"), "the notice")
+        t.type(key)
+        assert t.wait_exit() == exits(255), t.status
+        t.quiet(0.05)
+        expect_given_back(t, 6)
+    return case
+
+
+def size_asked_for(t):
+    t.honour_size_requests = True
+    t.resize(80, 24)
+    t.start([smoke])
+    t.wait_for(lambda: t.shows("corner"), "the smoke screen, once the terminal has grown")
+    assert t.size_requests == [(80, 25)] and (t.columns, t.rows) == (80, 25)
+    t.type("q")
     assert t.wait_exit() == exits(0)
 
 
@@ -234,7 +338,11 @@ cases += [
     ("Ctrl+Z and fg", stop_and_resume(lambda t: t.type("\x1a"))),
     ("SIGTSTP and fg", stop_and_resume(lambda t: t.signal(signal.SIGTSTP))),
     ("bell", bell),
+    ("cursor sent once", cursor_sent_once),
     ("too small", too_small),
+    ("Ctrl+C while too small", too_small_ends("\x03")),
+    ("Ctrl+\\ while too small", too_small_ends("\x1c")),
+    ("too small, the size asked for", size_asked_for),
     ("palette path", palette_path),
     ("COLORTERM truecolor", colours({"COLORTERM": "truecolor"}, {}, {"direct"})),
     ("TERM xterm-256color", colours({}, {}, {"256"})),
@@ -245,7 +353,11 @@ cases += [
     ("TERM dumb", refused({"TERM": "dumb"}, "cannot move its cursor")),
     ("TERM vt52", refused({"TERM": "vt52"}, "has no ANSI colours")),
     ("TERM unset", refused({"TERM": None}, "TERM is not set")),
-    ("LANG=C", refused({"LANG": "C", "LC_CTYPE": None}, "not UTF-8")),
+    # The C locale, named or not, is taken as UTF-8; a locale of another character set is not.
+    ("no locale", colours({"LANG": None, "LC_CTYPE": None}, {}, {"256"})),
+    ("LANG=C", colours({"LANG": "C", "LC_CTYPE": None}, {}, {"256"})),
+    ("LANG=de_DE.ISO-8859-1", refused({"LANG": "de_DE.ISO-8859-1", "LC_CTYPE": None},
+                                      "character set is ISO-8859-1, not UTF-8")),
 ]
 
 sys.exit(run_cases(cases))

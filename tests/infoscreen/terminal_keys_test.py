@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The info screen on the terminal front end in a pseudo-terminal of our own: the key that ends
-it is not read, so it waits in the terminal for the shell, whole, as on DOS it stays in the
-keyboard buffer for the next program. The replies of real terminals to the queries at start,
-late, split, out of order and cut short by Esc, are no keys: it goes on until a key comes. Its
-screen stays in its colours when the palette is given back.
+it waits in the terminal for the shell, whole, as on DOS it stays in the keyboard buffer for the
+next program, unless it is a control code that would end the shell. The replies of real terminals
+to the queries at start, late, split, out of order and cut short by Esc, are no keys: it goes on
+until a key comes. Its screen stays in its colours when the palette is given back.
 
     terminal_keys_test.py INFOSCREEN
 """
@@ -18,13 +18,13 @@ from pty_terminal import run_cases  # noqa: E402
 infoscreen = os.path.abspath(sys.argv[1])
 
 
-def key_stays(key):
+def key_left(key, left):
     def case(t):
         t.start([infoscreen], palette=True, sync=True)
         t.wait_for(lambda: t.shows("processed by volmarix"), "the info screen")
         t.type(key)
         assert t.wait_exit() == ("exit", 0), t.status
-        assert t.pending_input() == key, "left for the shell: %r" % t.pending_input()
+        assert t.pending_input() == left, "left for the shell: %r" % t.pending_input()
     return case
 
 
@@ -59,9 +59,15 @@ def screen_kept(t):
     assert not t.palette_cells(), "cells left in palette colours: %r" % t.palette_cells()[:5]
 
 
+# A key the shell takes as typed input stays; one it takes for the end of its input (Ctrl+D),
+# an interrupt (Ctrl+C), as the terminal's settings name them, ends the info screen and is taken.
 # All at once: the cases mostly wait on the program's clock.
 CASES = [
-    ("a letter", key_stays(b"x")), ("an arrow key", key_stays(b"\x1b[A")),
+    ("a letter", key_left(b"x", b"x")),
+    ("an arrow key", key_left(b"\x1b[A", b"\x1b[A")),
+    ("Ctrl+D", key_left(b"\x04", b"")),
+    ("Ctrl+C", key_left(b"\x03", b"")),
+    ("a letter and Ctrl+D", key_left(b"x\x04", b"x")),
     ("replies late", replies_are_no_keys(replies="xterm", delay=0.2)),
     ("replies after the deadline", replies_are_no_keys(replies="xterm", delay=2.0)),
     ("replies split", replies_are_no_keys(replies="kitty", split=3)),

@@ -4,6 +4,9 @@
 # terminal back with the settings it found.
 #   terminal_test.sh PATH/TO/infoscreen
 set -euo pipefail
+# The pane shows UTF-8, and the columns below count characters: the test's own locale, whatever
+# the user's is (none, say), which tmux and the program take too.
+export LC_ALL=C.UTF-8
 program=$1
 work=$(mktemp -d)
 server=infoscreen-test-$$

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The requester on the terminal front end in a pseudo-terminal of our own that has a palette
 (it answers the OSC 4 query): a paste reaches the form whole, with an Esc right after it; the
-form goes on after Ctrl+Z and fg as before; Ctrl+G in a field rings the bell once. The replies
-of real terminals to the queries at start, late, split, out of order and cut short by Esc, are
-no keys: the intro still waits, and an Esc typed before them is the one key that ends it. What
-stays on the screen at the end keeps its colours when the palette is given back.
+form goes on after Ctrl+Z and fg as before; Ctrl+G in a field rings the bell once. On a slow link,
+in 24-bit colour and with the palette, a fade keeps its length. The replies of real terminals to
+the queries at start, late, split, out of order and cut short by Esc, are no keys: the intro still
+waits, and an Esc typed before them is the one key that ends it. What stays on the screen at the
+end keeps its colours when the palette is given back.
 
     terminal_test.py REQUESTER
 """
@@ -18,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pty_terminal import run_cases  # noqa: E402
+from pty_terminal import _colour, run_cases  # noqa: E402
 
 requester = os.path.abspath(sys.argv[1])
 ANSWERS = dict(palette=True, cursor_style=2, sync=True)
@@ -87,6 +88,55 @@ def bell(t):
     t.type("\x1b")
     t.wait_exit()
     assert t.bells == 1, "%d bells for one" % t.bells
+
+
+def foregrounds(t):
+    """The 24-bit foreground colours that the screen shows, black apart."""
+    return {colour for row in t.pens for pen in row
+            for colour in re.findall(r"38;2;(\d+;\d+;\d+)", pen) if colour != "0;0;0"}
+
+
+def palette_colours(t):
+    """The terminal's palette colours as the program set them, black apart, and the terminal's
+    own (which the palette check puts back) apart."""
+    return {colour for entry, colour in t.palette.items() if colour != "rgb:00/00/00" and
+            not (entry < 16 and _colour(colour) == t.colours_before[entry])}
+
+
+def slow_link(rate, palette):
+    """On a slow link the intro's fade-in keeps its length, 0.9 s (63 steps at 70.086 Hz): from
+    its first step the terminal shows (after the screen's text, which the link takes 0.2 s for),
+    through steps between, to light yellow (colour 14, DAC 63,63,21), which its last step
+    reaches, within 1.2 s. In 24-bit colour a step is 2.5 kB, with the terminal's palette
+    0.25 kB."""
+    def case(t):
+        t.read_rate = rate
+        folder = tempfile.mkdtemp(dir=WORK)
+        options = dict(palette=True) if palette else dict(env={"COLORTERM": "truecolor"})
+        t.start([requester], cwd=folder, cursor_style=2, sync=True, **options)
+        # Colour 14 is the terminal's 11 (its order is ANSI's).
+        colours, yellow = (palette_colours, "rgb:ff/ff/55") if palette else \
+            (foregrounds, "255;255;85")
+        seen = set()
+
+        def shows(colour):
+            shown = colours(t)
+            seen.update(shown)
+            return colour in shown if colour else shown
+
+        # Black, once the start-up has faded out the screen it found (in the palette's way, once
+        # the palette check is done: the blank screen's fade sets no entry).
+        t.wait_for(lambda: not colours(t) and (t.palette or not palette),
+                   "the black screen", limit=20)
+        t.wait_for(lambda: shows(None), "the fade-in", limit=20)
+        begin = time.monotonic()
+        t.wait_for(lambda: shows(yellow), "the end of the fade-in", limit=20)
+        took = time.monotonic() - begin
+        assert 0.3 < took < 1.2, "the fade-in took %.2f s" % took
+        assert len(seen) >= 20, "only %d colours shown: the fade came in %s" % (len(seen), seen)
+        t.type("\x1c")
+        assert t.wait_exit() == ("exit", 255), t.status
+    return case
 
 
 def replies_are_no_keys(**answers):
@@ -159,5 +209,7 @@ CASES = [
     ("blank fade unsent", blank_fade_unsent),
     ("closing screen kept, xterm", closing_screen_kept("xterm")),
     ("closing screen kept, st", closing_screen_kept("st")),
+    ("24-bit colour, 20 kB/s", slow_link(20000, False)),
+    ("palette, 20 kB/s", slow_link(20000, True)),
 ]
 sys.exit(run_cases(CASES, parallel=len(CASES)))

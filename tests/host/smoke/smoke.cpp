@@ -2,7 +2,7 @@
 // screen, the BIOS pairs of the keys it reads, and one way of ending for each test.
 //   q  ends with code 0          e  stops with an I/O error report (path not found, 3)
 //   d  sets DAC entry 4          a  aborts (a crash signal)
-//   b  sounds the bell
+//   b  sounds the bell           f  floods rows 12 to 23, a new letter each frame, until the end
 //   Ctrl+Break stops with "^C", code 255
 #include "tests/host/smoke/smoke.h"
 
@@ -13,6 +13,8 @@
 namespace {
 
 uint8_t keysShown PROGRAM_DATA;
+uint8_t flooding PROGRAM_DATA;
+uint32_t floodPolls PROGRAM_DATA;
 
 void Put(uint8_t row, uint8_t column, const char* text, uint8_t attribute) {
     for (uint16_t offset = uint16_t((row * 80 + column) * 2); *text; ++text, offset += 2) {
@@ -59,6 +61,14 @@ void RunSmoke() {
             Print("^C\r\n");
             Stop(255);
         }
+        if (flooding) {
+            // A key poll that waits moves on a frame at most every third time.
+            char row[81];
+            for (int i = 0; i < 80; ++i) row[i] = char('A' + floodPolls / 3 % 26);
+            row[80] = 0;
+            for (uint8_t r = 11; r < 23; ++r) Put(r, 0, row, 0x07);
+            ++floodPolls;
+        }
         if (!machine::KeyAvailable()) continue;
         uint16_t key = machine::ReadKey();
         if (key == 0) continue;  // the word that Ctrl+Break leaves in the buffer
@@ -82,6 +92,7 @@ void RunSmoke() {
             machine::Out(0x3C9, 0);
             break;
         case 'b': machine::Beep(); break;
+        case 'f': flooding = 1; break;
         case 'a': abort();
         }
     }
