@@ -49,25 +49,6 @@ bool RastersOnTheProcessor() {
 
 }  // namespace
 
-PictureRect PlacePicture(int outputWidth, int outputHeight, bool fourByThree) {
-    int width, height;
-    if (fourByThree) {
-        width = std::min(outputWidth, outputHeight * 4 / 3);
-        height = std::min(outputHeight, (width * 3 + 2) / 4);
-    } else {
-        int scale =
-            std::max(1, std::min(outputWidth / kSnapshotWidth, outputHeight / kSnapshotHeight));
-        width = kSnapshotWidth * scale;
-        height = kSnapshotHeight * scale;
-        if (width > outputWidth || height > outputHeight) {
-            // Too small a window for the picture: squeezed to fit, its shape kept.
-            width = std::min(outputWidth, outputHeight * kSnapshotWidth / kSnapshotHeight);
-            height = width * kSnapshotHeight / kSnapshotWidth;
-        }
-    }
-    return PictureRect{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
-}
-
 WindowFrontEnd::WindowFrontEnd(emulated::Pc& pc)
     : pc_(pc), cells_(kCells), shown_(kCells), pixels_(size_t(kSnapshotWidth) * kSnapshotHeight) {}
 
@@ -184,9 +165,7 @@ void WindowFrontEnd::Show(const SDL_Rect* changed) {
         (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0;
     PictureRect place = PlacePicture(width, height, fourByThree);
     // Whole multiples keep every dot square and sharp; any other size is smoothed.
-    bool whole = place.width % kSnapshotWidth == 0 && place.height % kSnapshotHeight == 0 &&
-                 place.width / kSnapshotWidth == place.height / kSnapshotHeight;
-    SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(texture_, place.Whole() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_Rect target = {place.x, place.y, place.width, place.height};
     if (place.width != width || place.height != height) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the border round the picture

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/picture_place.h"
 #include "host/snapshot.h"
 #include "host/window_keys.h"
 #include "machine/emulated/pc.h"
@@ -25,18 +26,6 @@ struct SDL_Rect;
 union SDL_Event;
 
 namespace host {
-
-// Where the 720x400 picture goes in an output of the given size, centred: the largest whole
-// multiple of 720x400 that fits (the picture's own size when none does, squeezed to fit when
-// even that is too big), or, for a maximised or full-screen window, the largest rectangle of a
-// VGA monitor's 4:3 that fits.
-struct PictureRect {
-    int x, y, width, height;
-    bool operator==(const PictureRect& o) const {
-        return x == o.x && y == o.y && width == o.width && height == o.height;
-    }
-};
-PictureRect PlacePicture(int outputWidth, int outputHeight, bool fourByThree);
 
 class WindowFrontEnd {
   public:

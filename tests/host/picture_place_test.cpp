@@ -2,7 +2,7 @@
 // full screen or maximised, always centred.
 #include <gtest/gtest.h>
 
-#include "host/window_front_end.h"
+#include "host/picture_place.h"
 
 namespace host {
 namespace {
