@@ -10,7 +10,7 @@
 
 EM_JS(char*, page_query, (const char* name), {
     const value = page.query(UTF8ToString(name));
-    return value == = null ? 0 : allocateUTF8(value);
+    return value == null ? 0 : allocateUTF8(value);
 });
 
 EM_ASYNC_JS(void, page_sleep, (double milliseconds), { await page.sleep(milliseconds); });

@@ -241,16 +241,31 @@ Json Browser::WaitForEvent(const std::string& method, Clock::time_point deadline
     }
 }
 
-Page::Page(Browser& browser, const std::string& path, const std::string& query)
+Page::Page(Browser& browser, const std::string& path, const std::string& query,
+           const std::string& script)
     : browser_(browser) {
     const std::string target =
         browser_.Call("Target.createTarget", {{"url", "about:blank"}})["targetId"];
     session_ = browser_.Call("Target.attachToTarget",
                              {{"targetId", target}, {"flatten", true}})["sessionId"];
+    if (!script.empty()) {
+        browser_.Call("Page.enable", Json::object(), session_);
+        browser_.Call("Page.addScriptToEvaluateOnNewDocument", {{"source", script}}, session_);
+    }
     const std::string url =
         "file://" + fs::absolute(path).string() + (query.empty() ? "" : "?" + query);
     browser_.Call("Page.navigate", {{"url", url}}, session_);
     WaitForState("");
+}
+
+Page::~Page() {
+    try {
+        browser_.Call("Target.closeTarget", {{"targetId", target_}});
+    } catch (const std::exception&) {}
+}
+
+Json Page::Call(const std::string& method, const Json& params) {
+    return browser_.Call(method, params, session_);
 }
 
 Json Page::Evaluate(const std::string& expression) {

@@ -69,9 +69,16 @@ class Browser {
 class Page {
   public:
     // Opens the file at path with the query (already URL-encoded, "" for none) in a new tab of
-    // its own, and waits until its program runs or has run.
-    Page(Browser& browser, const std::string& path, const std::string& query = "");
+    // its own, and waits until its program runs or has run. The script, if any, runs in the
+    // page before the page's own.
+    Page(Browser& browser, const std::string& path, const std::string& query = "",
+         const std::string& script = "");
+    ~Page();
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
 
+    // Sends the command to the page; gives its result (Browser::Call).
+    Json Call(const std::string& method, const Json& params = Json::object());
     // The page's script's value of the expression (a JSON value); throws for an exception.
     Json Evaluate(const std::string& expression);
     // The page's state ("running", "frame N", "ended N", "failed"), once it begins with prefix;
@@ -101,6 +108,7 @@ class Page {
     void Key(const std::string& type, const Json& key, int modifiers);
 
     Browser& browser_;
+    std::string target_;
     std::string session_;
 };
 
