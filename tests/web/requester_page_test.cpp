@@ -1,7 +1,7 @@
 // The requester's page in Debian's headless Chromium: shots of its canvas equal the headless
 // runner's snapshots of the same frames dot for dot; keys typed through the DevTools protocol,
 // and a paste, give the request file that the same key script gives the headless runner,
-// offered for download under its name byte for byte, run after run; Ctrl+Break, typed or the
+// offered for download under its name byte for byte, a second run's too; Ctrl+Break, typed or the
 // page's button, ends it with "^C" and exit code 255; the canvas fills the page at whole
 // multiples, and at 4:3 full screen.
 #include <gtest/gtest.h>
@@ -55,6 +55,20 @@ struct Headless {
     std::string RequestFile() { return xdisplay::ReadWholeFile(drive.Path() / "DALVEK.REQ"); }
 };
 
+// The dots of a cell of a 720x400 picture that are lit (not black), a row of "#" and "." a line.
+std::string LitDots(const std::string& png, int column, int row) {
+    const dosbox::Image image = dosbox::ReadPng(png);
+    std::string dots;
+    for (int y = (row - 1) * 16; y < row * 16; ++y) {
+        for (int x = (column - 1) * 9; x < column * 9; ++x) {
+            const uint8_t* p = &image.rgb[(size_t(y) * 720 + size_t(x)) * 3];
+            dots += p[0] | p[1] | p[2] ? '#' : '.';
+        }
+        dots += '\n';
+    }
+    return dots;
+}
+
 // The page's address for a key script held at a frame (or "end"): the script URL-encoded.
 std::string HeldAt(const std::string& keys, const std::string& at) {
     std::string query = "key-script=";
@@ -99,72 +113,88 @@ TEST(RequesterPage, ShotsOfTheCanvasEqualTheHeadlessSnapshotsDotForDot) {
     }
 }
 
-// The first run's text fields typed; the second run's pasted, into the drive that holds the
-// first run's file.
-TEST(RequesterPage, TypedKeysThenAPasteGiveTheScriptsRequestFilesRunAfterRun) {
-    const char* const pastedKeys = "@140 Space @150 \"Xyz\" Enter \"Board #2\" Enter Esc";
+// The keys typed at the script's times, the page on the real clock: the download that the page
+// offers against the request file of the same script on the headless runner.
+void ExpectTheScriptsRequestFile(web::Page& page, const std::string& keys) {
+    page.TypeScript(keys);
+    Headless headless;
+    headless.Run(keys);
+    EXPECT_EQ(page.WaitForDownload(),
+              std::make_pair(std::string("DALVEK.REQ"), headless.RequestFile()));
+    EXPECT_EQ(page.WaitForState("ended"), "ended 0");
+    EXPECT_EQ(page.Output(), "");
+}
+
+TEST(RequesterPage, TypedTextFieldsGiveTheScriptsRequestFile) {
     web::Browser browser;
     web::Page page(browser, REQUESTER_PAGE);
     ASSERT_EQ(page.WaitForState("running"), "running");
-    page.TypeScript(kTextFieldKeys);
-    Headless typed;
-    typed.Run(kTextFieldKeys);
-    EXPECT_EQ(page.WaitForDownload(),
-              std::make_pair(std::string("DALVEK.REQ"), typed.RequestFile()));
-    EXPECT_EQ(page.WaitForState("ended"), "ended 0");
-    EXPECT_EQ(page.Output(), "");
-
-    page.Click("again");
-    ASSERT_EQ(page.WaitForState("running"), "running");
-    page.TypeScript("@140 Space");
-    page.Paste("Xyz\nBoard #2\r\n");
-    page.TypeScript("Esc");
-    Headless pasted;
-    pasted.Run(pastedKeys);
-    EXPECT_EQ(page.WaitForDownload(),
-              std::make_pair(std::string("DALVEK.REQ"), pasted.RequestFile()));
-    EXPECT_EQ(page.WaitForState("ended"), "ended 0");
+    ExpectTheScriptsRequestFile(page, kTextFieldKeys);
 }
 
 TEST(RequesterPage, TypedOptionListsAndLinesGiveTheScriptsRequestFile) {
     web::Browser browser;
     web::Page page(browser, REQUESTER_PAGE);
     ASSERT_EQ(page.WaitForState("running"), "running");
-    page.TypeScript(kOptionAndLineKeys);
-    Headless headless;
-    headless.Run(kOptionAndLineKeys);
+    ExpectTheScriptsRequestFile(page, kOptionAndLineKeys);
+}
+
+// A second run, into the drive that holds the first run's file, pasted: its own file offered.
+TEST(RequesterPage, ASecondRunWritesTheFileAnewFromAPaste) {
+    web::Browser browser;
+    web::Page page(browser, REQUESTER_PAGE);
+    ASSERT_EQ(page.WaitForState("running"), "running");
+    ExpectTheScriptsRequestFile(page, "@140 Space @150 Esc");
+    page.Click("again");
+    ASSERT_EQ(page.WaitForState("running"), "running");
+    page.TypeScript("@140 Space");
+    page.Paste("Xyz\nBoard #2\r\n");
+    page.TypeScript("Esc");
+    Headless pasted;
+    pasted.Run("@140 Space @150 \"Xyz\" Enter \"Board #2\" Enter Esc");
     EXPECT_EQ(page.WaitForDownload(),
-              std::make_pair(std::string("DALVEK.REQ"), headless.RequestFile()));
+              std::make_pair(std::string("DALVEK.REQ"), pasted.RequestFile()));
     EXPECT_EQ(page.WaitForState("ended"), "ended 0");
 }
 
 // "^C" at the cursor and exit code 255 after the handle typed, and no request file: with Ctrl
-// and Pause, and with the page's button for keyboards without Pause.
-TEST(RequesterPage, CtrlBreakTypedOrClickedStopsWithCaretCAnd255) {
-    const std::string keys = "@140 Space @300 \"ab\"";
+// and Pause (false), and with the page's button for keyboards without Pause (true). Ctrl+Break
+// empties the keyboard buffer: it comes half a second after the handle, which is in by then.
+class CtrlBreakTest : public testing::TestWithParam<bool> {};
+
+TEST_P(CtrlBreakTest, StopsWithCaretCAnd255) {
+    const bool clicked = GetParam();
+    const std::string keys = "@140 Space @300 \"ab\"", ctrlBreak = " +35 CtrlBreak";
+    // The two cases run at once: each its own pictures.
+    const std::string shot = ScreenPath(clicked ? "page-break-clicked" : "page-break-typed");
+    const std::string snapshot =
+        ScreenPath(clicked ? "headless-break-clicked" : "headless-break-typed");
     Headless headless;
-    EXPECT_EQ(
-        headless.Run(keys + " CtrlBreak", {"--snapshot", "end:" + ScreenPath("headless-break")}),
-        "exit code 255\n");
-    for (const bool clicked : {false, true}) {
-        web::Browser browser;
-        web::Page page(browser, REQUESTER_PAGE);
-        ASSERT_EQ(page.WaitForState("running"), "running");
-        page.TypeScript(clicked ? keys : keys + " CtrlBreak");
-        if (clicked) page.Click("break");
-        EXPECT_EQ(page.WaitForState("ended"), "ended 255") << clicked;
-        EXPECT_EQ(page.Output(), "") << clicked;  // "^C" goes to the screen
-        EXPECT_EQ(page.Evaluate("document.getElementById('files').textContent"), "") << clicked;
-        // The cells of "^C", after the handle's "AB" on row 14.
-        page.Shoot(ScreenPath("page-break"));
-        std::vector<dosbox::CellDifference> caretC;
-        for (const dosbox::CellDifference& cell :
-             dosbox::CompareCells(ScreenPath("page-break"), ScreenPath("headless-break"), 0)) {
-            if (cell.row == 14 && (cell.column == 13 || cell.column == 14)) caretC.push_back(cell);
-        }
-        EXPECT_EQ(dosbox::DescribeCells(caretC), "none") << clicked;
+    EXPECT_EQ(headless.Run(keys + ctrlBreak, {"--snapshot", "end:" + snapshot}), "exit code 255\n");
+    web::Browser browser;
+    web::Page page(browser, REQUESTER_PAGE);
+    ASSERT_EQ(page.WaitForState("running"), "running");
+    if (clicked) {
+        page.TypeScript(keys);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        page.Click("break");
+    } else {
+        page.TypeScript(keys + ctrlBreak);
+    }
+    EXPECT_EQ(page.WaitForState("ended"), "ended 255");
+    EXPECT_EQ(page.Output(), "");  // "^C" goes to the screen
+    EXPECT_EQ(page.Evaluate("document.getElementById('files').textContent"), "");
+    // "^C", after the handle's "AB" on row 14, in the colour that breathes: its dots.
+    page.Shoot(shot);
+    for (const int column : {13, 14}) {
+        EXPECT_EQ(LitDots(shot, column, 14), LitDots(snapshot, column, 14)) << "column " << column;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RequesterPage, CtrlBreakTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Clicked" : "Typed";
+                         });
 
 // The page's screen area at a whole multiple of 720x400, centred; full screen at a VGA monitor's
 // 4:3, the picture smoothed.
