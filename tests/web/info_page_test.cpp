@@ -1,6 +1,7 @@
 // The info screen's page in Debian's headless Chromium: shots of its canvas equal the headless
 // runner's snapshots of the same frames dot for dot, the slogan at two of its shades; a key
-// typed into the page ends it at the end of its cycle with exit code 0.
+// typed into the page ends it at the end of its cycle with exit code 0; a bad address for a
+// test, or a key script that cannot end the run, fails it in words.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,6 +48,25 @@ TEST(InfoScreenPage, ATypedKeyEndsIt) {
     EXPECT_EQ(page.WaitForState("ended"), "ended 0");
     EXPECT_EQ(page.Output(), "");
     EXPECT_EQ(page.Evaluate("document.getElementById('files').textContent"), "");
+}
+
+TEST(InfoScreenPage, ABadAddressOrAScriptThatCannotEndTheRunFailsInWords) {
+    const struct {
+        const char* query;
+        const char* says;
+    } cases[] = {
+        {"key-script=%40", "key script: "},
+        {"key-script=%40100%20%22x%22&pause-at=soon", "pause-at: \"soon\" is no frame number"},
+        {"pause-at=14", "pause-at needs a key script"},
+        {"key-script=", "the program polls for a key at frame "},
+        {"key-script=%40100%20%22x%22&pause-at=100000", "the program ended at frame "},
+    };
+    web::Browser browser;
+    for (const auto& c : cases) {
+        web::Page page(browser, INFOSCREEN_PAGE, c.query);
+        EXPECT_EQ(page.WaitForState("failed", 10), "failed") << c.query;
+        EXPECT_EQ(page.Output().find(c.says), 0u) << c.query << ": " << page.Output();
+    }
 }
 
 }  // namespace

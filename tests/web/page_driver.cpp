@@ -226,16 +226,21 @@ Json Browser::Call(const std::string& method, const Json& params, const std::str
     }
 }
 
+bool Browser::TakeEvent(const std::string& method, const std::string& session, Json* event) {
+    for (auto it = messages_.begin(); it != messages_.end(); ++it) {
+        if (it->value("method", "") != method) continue;
+        if (!session.empty() && it->value("sessionId", "") != session) continue;
+        *event = (*it)["params"];
+        messages_.erase(it);
+        return true;
+    }
+    return false;
+}
+
 Json Browser::WaitForEvent(const std::string& method, Clock::time_point deadline,
                            const std::string& session) {
-    for (;;) {
-        for (auto it = messages_.begin(); it != messages_.end(); ++it) {
-            if (it->value("method", "") != method) continue;
-            if (!session.empty() && it->value("sessionId", "") != session) continue;
-            Json event = (*it)["params"];
-            messages_.erase(it);
-            return event;
-        }
+    for (Json event;;) {
+        if (TakeEvent(method, session, &event)) return event;
         if (Clock::now() >= deadline) throw Failure("no " + method + " in time");
         Read(deadline);
     }
@@ -248,6 +253,7 @@ Page::Page(Browser& browser, const std::string& path, const std::string& query,
         browser_.Call("Target.createTarget", {{"url", "about:blank"}})["targetId"];
     session_ = browser_.Call("Target.attachToTarget",
                              {{"targetId", target}, {"flatten", true}})["sessionId"];
+    browser_.Call("Network.enable", Json::object(), session_);
     if (!script.empty()) {
         browser_.Call("Page.enable", Json::object(), session_);
         browser_.Call("Page.addScriptToEvaluateOnNewDocument", {{"source", script}}, session_);
@@ -407,6 +413,15 @@ void Page::Click(const std::string& id) {
                       {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"clickCount", 1}},
                       session_);
     }
+}
+
+std::vector<std::string> Page::Requests() {
+    Evaluate("0");  // the events that came before its answer are in
+    std::vector<std::string> urls;
+    for (Json request; browser_.TakeEvent("Network.requestWillBeSent", session_, &request);) {
+        urls.push_back(request["request"]["url"]);
+    }
+    return urls;
 }
 
 std::pair<std::string, std::string> Page::WaitForDownload(int timeoutSeconds) {

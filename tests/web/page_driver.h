@@ -46,6 +46,8 @@ class Browser {
     // since the last look; throws std::runtime_error when none comes by the deadline.
     Json WaitForEvent(const std::string& method, Clock::time_point deadline,
                       const std::string& session = "");
+    // The same from those read so far, without waiting: false when there is none.
+    bool TakeEvent(const std::string& method, const std::string& session, Json* event);
 
     // Where the downloads go, each under its name.
     const std::filesystem::path& Downloads() const { return downloads_; }
@@ -101,6 +103,8 @@ class Page {
     void Paste(const std::string& text);
     // Clicks the middle of the element with that id, with the mouse.
     void Click(const std::string& id);
+    // The addresses that the page has asked for since it opened, its own first.
+    std::vector<std::string> Requests();
     // Waits for the page's download of a file and gives its name and contents.
     std::pair<std::string, std::string> WaitForDownload(int timeoutSeconds = 30);
 

@@ -125,11 +125,20 @@ void ExpectTheScriptsRequestFile(web::Page& page, const std::string& keys) {
     EXPECT_EQ(page.Output(), "");
 }
 
+// The whole run asks the network for nothing: the page's own file, its WebAssembly inside it as
+// data, and the file it offers, from the page's memory.
 TEST(RequesterPage, TypedTextFieldsGiveTheScriptsRequestFile) {
     web::Browser browser;
     web::Page page(browser, REQUESTER_PAGE);
     ASSERT_EQ(page.WaitForState("running"), "running");
     ExpectTheScriptsRequestFile(page, kTextFieldKeys);
+    const std::vector<std::string> requests = page.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0], "file://" + fs::absolute(REQUESTER_PAGE).string());
+    for (size_t i = 1; i < requests.size(); ++i) {
+        EXPECT_TRUE(requests[i].rfind("data:", 0) == 0 || requests[i].rfind("blob:", 0) == 0)
+            << requests[i].substr(0, 80);
+    }
 }
 
 TEST(RequesterPage, TypedOptionListsAndLinesGiveTheScriptsRequestFile) {
