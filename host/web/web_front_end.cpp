@@ -94,10 +94,6 @@ void WebFrontEnd::Draw(uint64_t frame, unsigned changed) {
 }
 
 void WebFrontEnd::Place() {
-    if (!fit_) {
-        page::PlaceCanvas(0, 0, kSnapshotWidth, kSnapshotHeight, false);
-        return;
-    }
     const page::ScreenArea area = page::Area();
     const PictureRect place = PlacePicture(area.width, area.height, area.fullScreen);
     page::PlaceCanvas(place.x, place.y, place.width, place.height, !place.Whole());
@@ -118,7 +114,7 @@ void WebFrontEnd::Deliver() {
 void WebFrontEnd::HandleEvents() {
     page::Event event;
     while (page::NextEvent(&event)) {
-        const bool keys = takeKeys_ && !ended_;
+        const bool keys = !ended_;
         switch (event.kind) {
         case page::Event::kKeyDown:
             if (keys) keys_.KeyDown(event.code, event.text, event.modifiers, typed_);
@@ -137,10 +133,6 @@ void WebFrontEnd::HandleEvents() {
         }
     }
     Deliver();
-}
-
-WebFrontEnd::TimePoint WebFrontEnd::NextRetrace(const emulated::RealClock& clock) const {
-    return clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(presented_ + 1));
 }
 
 uint64_t WebFrontEnd::DueFrame(const emulated::RealClock& clock, TimePoint now) const {

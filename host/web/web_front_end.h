@@ -29,12 +29,6 @@ class WebFrontEnd {
     // The PC whose drive is the page's directory at drive.
     WebFrontEnd(emulated::Pc& pc, std::string drive);
 
-    // Whether keys typed into the page reach the PC (not while a key script types), and whether
-    // the canvas fills the page's screen area (not for a test's pictures, which want it at
-    // scale 1 in the page's top left corner).
-    void TakeKeys(bool take) { takeKeys_ = take; }
-    void FitToArea(bool fit) { fit_ = fit; }
-
     // The frame listener on the virtual clock: draws what changed since the frame shown.
     void Present(uint64_t frame);
     // The frame listener on the real clock: a frame that shows something new is drawn at the
@@ -65,9 +59,8 @@ class WebFrontEnd {
     void Draw(uint64_t frame, unsigned changed);
     // Places the canvas in the page's screen area.
     void Place();
-    // The latest frame whose retrace has started by now, and when the next frame's starts.
+    // The latest frame whose retrace has started by now.
     uint64_t DueFrame(const emulated::RealClock& clock, TimePoint now) const;
-    TimePoint NextRetrace(const emulated::RealClock& clock) const;
     void Deliver();
     // Offers the files of the drive that are new or changed since the last look, once closed.
     void OfferClosedFiles();
@@ -82,10 +75,8 @@ class WebFrontEnd {
     std::vector<uint8_t> pixels_;  // the picture, RGBA, 720x400
     bool drawn_ = false;           // shown_ and the pixels hold a frame
     uint64_t presented_ = 0;       // the last frame presented
-    bool takeKeys_ = true;
-    bool fit_ = true;
-    bool ended_ = false;     // the program has ended: keys no longer reach it
-    bool runAgain_ = false;  // the Run again button was pressed after the end
+    bool ended_ = false;           // the program has ended: keys no longer reach it
+    bool runAgain_ = false;        // the Run again button was pressed after the end
     WebKeys keys_;
     std::vector<KeyEvent> typed_;
     std::map<std::string, std::string> known_;  // the drive's files at the last look

@@ -70,9 +70,9 @@ void RunScripted(const std::string& keyScript, bool paused, const std::string& p
     const uint64_t frame = atEnd ? 0 : host::FrameNumber(pauseAt, "pause-at");
     host::Session session(kDrive);
     session.SetKeys(keyScript);
+    // Typed by the script alone: the page's events are never taken. The page's screen area is
+    // the picture's size (host/web/page.html).
     host::WebFrontEnd frontEnd(session.pc(), kDrive);
-    frontEnd.TakeKeys(false);
-    frontEnd.FitToArea(false);
     if (!atEnd) {
         session.AtFrame(frame, [&frontEnd, frame] {
             frontEnd.Present(frame);
