@@ -564,6 +564,10 @@ int main() {
     Row("  the X server meanwhile", Format("%.1f%% of a core", serverCpu * 100), "", "");
     Row("CPU at the intro, requester.html (Chromium)",
         Format("%.2f%% of a core", page.introCpu * 100), "", "<= 2% of a core");
+    Row("  of it, the page's script and WebAssembly",
+        Format("%.2f%% of a core", page.introScript * 100), "", "");
+    Row("  a page that only draws its canvas so often",
+        Format("%.2f%% of a core", page.drawOnlyCpu * 100), "", "(what the browser costs)");
     snprintf(text, sizeof text, "%.0f kB, %.0f kB gzip", page.bytes / 1000, page.gzipBytes / 1000);
     Row("the page requester.html, one file", page.bytes < 0 ? "-" : text, "",
         "<= 300 kB transferred (gzip)");
