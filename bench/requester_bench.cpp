@@ -1,7 +1,8 @@
 // The requester's figures beside their goals: on the emulated PC, in a pseudo-terminal as a
 // person runs it, and for REQUESTR.COM on DOSBox: a whole scripted session, in the process and
 // as a process of its own; the length of a fade; the CPU, the wake-ups and the bytes while the
-// intro waits, in 24-bit and 256 colours; the bytes of the fades.
+// intro waits, in 24-bit and 256 colours; the bytes of the fades; the window's CPU, and the web
+// page's size, first frame, CPU and fade in Chromium.
 //
 //   bench_requester      (without DOSBox, its column stays empty)
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/page_bench.h"
 #include "bench/pty_program.h"
 #include "bench/terminal_screen.h"
 #include "display/palette.h"
@@ -526,6 +528,12 @@ int main() {
     } catch (const std::exception& error) {
         fprintf(stderr, "window: %s\n", error.what());
     }
+    PageFigures page;
+    try {
+        if (*REQUESTER_PAGE) page = MeasurePage(REQUESTER_PAGE);
+    } catch (const std::exception& error) {
+        fprintf(stderr, "page: %s\n", error.what());
+    }
 
     char text[160];
     Row("requester", "this build", "DOSBox", "goal");
@@ -554,6 +562,19 @@ int main() {
     Row("CPU at the intro, requester-window (Xvfb)", Format("%.2f%% of a core", windowCpu * 100),
         "", "under 1% of a core");
     Row("  the X server meanwhile", Format("%.1f%% of a core", serverCpu * 100), "", "");
+    Row("CPU at the intro, requester.html (Chromium)",
+        Format("%.2f%% of a core", page.introCpu * 100), "", "<= 2% of a core");
+    Row("  of it, the page's script and WebAssembly",
+        Format("%.2f%% of a core", page.introScript * 100), "", "");
+    Row("  a page that only draws its canvas so often",
+        Format("%.2f%% of a core", page.drawOnlyCpu * 100), "", "(what the browser costs)");
+    snprintf(text, sizeof text, "%.0f kB, %.0f kB gzip", page.bytes / 1000, page.gzipBytes / 1000);
+    Row("the page requester.html, one file", page.bytes < 0 ? "-" : text, "",
+        "<= 300 kB transferred (gzip)");
+    snprintf(text, sizeof text, "%.0f ms (load event %.0f ms)", page.firstFrameMs, page.loadMs);
+    Row("  its first frame after its request", page.firstFrameMs < 0 ? "-" : text, "",
+        "<= 300 ms after load");
+    Row("  one fade on its canvas", Format("%.1f ms", page.fadeMs), "", "913.2 ms");
     snprintf(text, sizeof text, "%.0f a second, %.0f frames a second", direct.wakeUpsPerSecond,
              direct.framesPerSecond);
     Row("front-end wake-ups while the intro waits", text, "",

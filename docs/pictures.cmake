@@ -1,5 +1,5 @@
 # The pictures in docs/, each made by its command from the build BUILD into the folder OUT: the
-# headless runners' snapshots of the programs' screens and the two font sheets. The request
+# headless runners' snapshots of the programs' screens, the web page and the two font sheets. The request
 # files that the runs leave go to a folder of their own in WORK. Run with -P by the target
 # docs-pictures (cmake --build build --target docs-pictures), which writes them into docs/, and
 # by the test that checks that docs/ still shows what the programs draw.
@@ -32,6 +32,15 @@ run(${requester} --drive ${drive} --key-script
     --snapshot 682:${OUT}/window.png)
 # The info screen with its slogan in white.
 run(${infoscreen} --key-script "@100 \"x\"" --snapshot 14:${OUT}/infoscreen.png)
+# The requester's web page with its form half filled in, as headless Chromium shows it in the
+# page's test mode (the frame held, its number beside the buttons), where the web tree was built.
+set(page ${BUILD}/web/requester.html)
+find_program(CHROMIUM chromium)
+if(EXISTS ${page} AND CHROMIUM)
+  run(${CHROMIUM} --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=760,453
+      --user-data-dir=${WORK}/chromium --screenshot=${OUT}/page.png
+      "file://${page}?key-script=%40300%20Space%20%40500%20%22ABC%22%20Enter%20%22BOARD%22%20Enter%20%225551234%22&pause-at=640")
+endif()
 # The font sheets.
 run(${BUILD}/tools/requester_font_sheet ${OUT}/requester-font.png)
 run(${BUILD}/tools/font_sheet ${OUT}/rom-font.png)

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "host/common/picture_place.h"
 #include "host/common/snapshot.h"
 #include "host/window/window_keys.h"
-#include "host/window/window_picture.h"
 #include "machine/emulated/pc.h"
 
 struct SDL_Window;

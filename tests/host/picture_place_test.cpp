@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/common/picture_place.h"
 #include "host/common/snapshot.h"
-#include "host/window/window_picture.h"
 
 namespace host {
 namespace {

@@ -1,7 +1,8 @@
 # Installs the build BUILD into a fresh prefix under WORK and checks that it holds the terminal,
 # window and headless programs of both programs, their manual pages, the window programs' desktop
-# entries, metainfo and icons at each size of ICON_SIZES, and the two .COM files of DOS (the DOS
-# build tree), and nothing else: no tool or test. Run by ctest with -P.
+# entries, metainfo and icons at each size of ICON_SIZES, the two .COM files of DOS (the DOS
+# build tree) and, when WEB names the web build tree, the two web pages, and nothing else: no
+# tool or test. Run by ctest with -P.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}
                 RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -22,6 +23,11 @@ foreach(program requester infoscreen)
   endforeach()
 endforeach()
 list(APPEND expected share/dalvek96/dos/INFOSCRN.COM share/dalvek96/dos/REQUESTR.COM)
+set(pages)
+if(WEB)
+  set(pages requester.html infoscreen.html)
+  list(APPEND expected share/dalvek96/web/infoscreen.html share/dalvek96/web/requester.html)
+endif()
 list(SORT expected)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
@@ -38,5 +44,12 @@ foreach(com REQUESTR.COM INFOSCRN.COM)
                           ${DOS}/${com} RESULT_VARIABLE different)
   if(different)
     message(FATAL_ERROR "the installed ${com} is not the one that the build made")
+  endif()
+endforeach()
+foreach(page ${pages})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/share/dalvek96/web/${page}
+                          ${WEB}/${page} RESULT_VARIABLE different)
+  if(different)
+    message(FATAL_ERROR "the installed ${page} is not the one that the build made")
   endif()
 endforeach()

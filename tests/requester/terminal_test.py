@@ -46,9 +46,11 @@ def start(t, **answers):
 
 
 def replies_gone_by(t, seconds=1.0):
-    """Waits until every reply has gone out, and then that long."""
+    """Waits until every reply to the start's queries has gone out, and then that long (the
+    answers to the queries that pace the output go on coming meanwhile)."""
     t.wait_for(lambda: not t._outbox and t.last_reply is not None, "the replies")
-    t.wait_for(lambda: time.monotonic() > t.last_reply + seconds, "a while after the replies")
+    gone = time.monotonic()
+    t.wait_for(lambda: time.monotonic() > gone + seconds, "a while after the replies")
 
 
 def request_lines(folder):

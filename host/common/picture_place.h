@@ -1,6 +1,6 @@
-// The window's 720x400 picture in an output of any size: where it goes, and its dots scaled
-// there nearest-neighbour, so that every output dot shows exactly one of the picture's dots and
-// the picture stays as sharp as the VGA drew it at every size.
+// The VGA's 720x400 picture in an output of any size (a window, a page's canvas): where it goes,
+// and its dots scaled there nearest-neighbour, so that every output dot shows exactly one of the
+// picture's dots and the picture stays as sharp as the VGA drew it at every size.
 #pragma once
 
 #include <stdint.h>
@@ -19,6 +19,8 @@ struct PictureRect {
         return x == o.x && y == o.y && width == o.width && height == o.height;
     }
     bool operator!=(const PictureRect& o) const { return !(*this == o); }
+    // Whether it shows every dot as a square of whole output dots.
+    bool Whole() const;
 };
 PictureRect PlacePicture(int outputWidth, int outputHeight, bool fourByThree);
 

@@ -1,4 +1,4 @@
-#include "host/window/window_picture.h"
+#include "host/common/picture_place.h"
 
 #include <string.h>
 
@@ -7,6 +7,11 @@
 #include "host/common/snapshot.h"
 
 namespace host {
+
+bool PictureRect::Whole() const {
+    return width % kSnapshotWidth == 0 && height % kSnapshotHeight == 0 &&
+           width / kSnapshotWidth == height / kSnapshotHeight;
+}
 namespace {
 
 // For each of size output dots, the one of source dots under its centre.

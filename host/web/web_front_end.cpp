@@ -1,0 +1,234 @@
+#include "host/web/web_front_end.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "host/common/picture_place.h"
+#include "host/web/web_page.h"
+
+namespace host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBytesPerPixel = 4;  // RGBA, as the canvas takes them
+
+void Paint(const Rgb8& colour, uint8_t* pixel) {
+    pixel[0] = colour.r;
+    pixel[1] = colour.g;
+    pixel[2] = colour.b;
+    pixel[3] = 0xFF;
+}
+
+}  // namespace
+
+WebFrontEnd::WebFrontEnd(emulated::Pc& pc, std::string drive)
+    : pc_(pc),
+      drive_(std::move(drive)),
+      cells_(kCells),
+      shown_(kCells),
+      pixels_(size_t(kSnapshotWidth) * kSnapshotHeight * kBytesPerPixel),
+      known_(DriveFiles()) {
+    page::SetPixels(pixels_.data());
+    Place();
+}
+
+void WebFrontEnd::Present(uint64_t frame) {
+    // The PC's clock may lag the real time that this front end has drawn a frame by: its
+    // frame listener then names a frame already drawn, whose blink phase stays.
+    if (frame > presented_) presented_ = frame;
+    frame = presented_;
+    const unsigned changed = TakeFrameInputs(pc_.vga(), frame, &inputs_);
+    if (drawn_ && changed == 0) return;
+    Draw(frame, changed);
+}
+
+void WebFrontEnd::PresentOnTime(const emulated::RealClock& clock, uint64_t frame) {
+    OfferClosedFiles();
+    if (frame <= presented_) return;  // drawn already, while the PC's clock lagged
+    const unsigned changed = TakeFrameInputs(pc_.vga(), frame, &inputs_);
+    presented_ = frame;
+    if (drawn_ && changed == 0) return;
+    SleepUntil(clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame)));
+    Draw(frame, changed);
+}
+
+void WebFrontEnd::Draw(uint64_t frame, unsigned changed) {
+    // cells_ holds the frame shown: a fade or the pulse only recolours it, and then only the
+    // cells' colours can differ from those shown.
+    const bool recoloured = drawn_ && changed == kColoursChanged;
+    if (recoloured) {
+        RecolourCells(pc_.vga(), cells_.data());
+    } else {
+        DrawCells(pc_.vga(), frame, cells_.data());
+    }
+    int top = kRows, bottom = -1;  // the rows of cells that changed
+    for (int cell = 0; cell < kCells; ++cell) {
+        const CellDots& dots = cells_[size_t(cell)];
+        CellDots& shown = shown_[size_t(cell)];
+        if (recoloured ? dots.foreground == shown.foreground && dots.background == shown.background
+                       : drawn_ && dots == shown) {
+            continue;
+        }
+        shown = dots;
+        const int row = cell / kColumns;
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+        uint8_t* line =
+            &pixels_[size_t(row * kCellHeight * kSnapshotWidth + cell % kColumns * kCellWidth) *
+                     kBytesPerPixel];
+        for (int y = 0; y < kCellHeight; ++y, line += kSnapshotWidth * kBytesPerPixel) {
+            for (int dot = 0; dot < kCellWidth; ++dot) {
+                Paint(dots.lines[y] & (0x100 >> dot) ? dots.foreground : dots.background,
+                      line + dot * kBytesPerPixel);
+            }
+        }
+    }
+    drawn_ = true;
+    if (bottom >= 0) page::ShowRows(top * kCellHeight, (bottom - top + 1) * kCellHeight);
+}
+
+void WebFrontEnd::Place() {
+    const page::ScreenArea area = page::Area();
+    const PictureRect place = PlacePicture(area.width, area.height, area.fullScreen);
+    page::PlaceCanvas(place.x, place.y, place.width, place.height, !place.Whole());
+}
+
+void WebFrontEnd::Deliver() {
+    for (const KeyEvent& key : typed_) {
+        if (key.ctrlBreak) {
+            pc_.keyboard().PressCtrlBreak();
+        } else {
+            // Behind the keys that wait: typed faster than the program reads them, none is lost.
+            pc_.keyboard().Type(uint16_t(key.scan << 8 | key.character));
+        }
+    }
+    typed_.clear();
+}
+
+void WebFrontEnd::HandleEvents() {
+    page::Event event;
+    while (page::NextEvent(&event)) {
+        const bool keys = !ended_;
+        switch (event.kind) {
+        case page::Event::kKeyDown:
+            if (keys) keys_.KeyDown(event.code, event.text, event.modifiers, typed_);
+            break;
+        case page::Event::kKeyUp:
+            if (keys) keys_.KeyUp(event.code, typed_);
+            break;
+        case page::Event::kPaste:
+            if (keys) WebKeys::Paste(event.text, typed_);
+            break;
+        case page::Event::kCtrlBreak:
+            if (keys) typed_.push_back(KeyEvent{true, 0, 0});
+            break;
+        case page::Event::kRunAgain: runAgain_ = ended_; break;
+        case page::Event::kResize: Place(); break;
+        }
+    }
+    Deliver();
+}
+
+uint64_t WebFrontEnd::DueFrame(const emulated::RealClock& clock, TimePoint now) const {
+    uint64_t frame = presented_;
+    while (clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame + 1)) <= now) ++frame;
+    return frame;
+}
+
+void WebFrontEnd::SleepUntil(TimePoint until) {
+    for (TimePoint now = Clock::now(); now < until; now = Clock::now()) {
+        page::Sleep(std::chrono::duration<double, std::milli>(until - now).count());
+        HandleEvents();
+    }
+}
+
+void WebFrontEnd::WaitUntil(const emulated::RealClock& clock, TimePoint deadline) {
+    if (deadline - Clock::now() <= emulated::RealClock::kMaxAhead) return;
+    // A long wait (a delay, a key wait): while the PC waits, only a blink changes the screen,
+    // which is drawn at the start of its frame's retrace.
+    for (;;) {
+        TimePoint now = Clock::now();
+        if (uint64_t frame = DueFrame(clock, now); frame != presented_) {
+            Present(frame);
+            continue;
+        }
+        if (now >= deadline) return;
+        TimePoint wake = deadline;
+        const uint64_t blink = NextBlinkChange(presented_, pc_.vga().CursorVisible(),
+                                               AnyBlinking(pc_.vga().TextMemory()));
+        if (blink != 0) {
+            wake = std::min(wake, clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(blink)));
+        }
+        SleepUntil(wake);
+    }
+}
+
+void WebFrontEnd::CatchUp(const emulated::RealClock& clock) {
+    SleepUntil(clock.RealTime(pc_.Now()));
+    Present(pc_.Frame());
+    OfferClosedFiles();
+}
+
+void WebFrontEnd::HoldUntilRunAgain(const emulated::RealClock& clock) {
+    ended_ = true;
+    while (!runAgain_) {
+        const TimePoint now = Clock::now();
+        if (uint64_t frame = DueFrame(clock, now); frame != presented_) {
+            Present(frame);
+            continue;
+        }
+        // Only a blink changes the screen now; the button ends the sleep as any event does.
+        const uint64_t blink = NextBlinkChange(presented_, pc_.vga().CursorVisible(),
+                                               AnyBlinking(pc_.vga().TextMemory()));
+        const TimePoint wake =
+            blink != 0 ? clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(blink))
+                       : now + std::chrono::hours(1);
+        page::Sleep(std::chrono::duration<double, std::milli>(wake - now).count());
+        HandleEvents();
+    }
+}
+
+std::map<std::string, std::string> WebFrontEnd::DriveFiles() const {
+    // The drive holds only what the program wrote, in the page's memory: its request file of a
+    // few kilobytes. A file written anew has another time stamp, to the second, or another node
+    // (one put in the old one's place); one written in the same second, other contents.
+    std::map<std::string, std::string> files;
+    DIR* directory = opendir(drive_.c_str());
+    if (directory == nullptr) return files;
+    while (const dirent* entry = readdir(directory)) {
+        const int file = openat(dirfd(directory), entry->d_name, O_RDONLY | O_NOFOLLOW);
+        struct stat status;
+        if (file >= 0 && fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
+            std::string& state = files[entry->d_name];
+            state = std::to_string(status.st_ino) + " " + std::to_string(status.st_mtime) + "\n";
+            char buffer[4096];
+            for (ssize_t n; (n = read(file, buffer, sizeof buffer)) > 0;)
+                state.append(buffer, size_t(n));
+        }
+        if (file >= 0) close(file);
+    }
+    closedir(directory);
+    return files;
+}
+
+void WebFrontEnd::OfferClosedFiles() {
+    // The program writes a file from its create to its close without a wait, and only a wait
+    // lets the page look: a file that changed while none is open has been closed.
+    if (pc_.files().OpenFiles() != 0) return;
+    std::map<std::string, std::string> files = DriveFiles();
+    for (const auto& [name, state] : files) {
+        auto known = known_.find(name);
+        if (known == known_.end() || known->second != state) {
+            page::OfferFile(drive_ + "/" + name, name);
+        }
+    }
+    known_ = std::move(files);
+}
+
+}  // namespace host
