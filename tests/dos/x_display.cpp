@@ -114,7 +114,7 @@ std::string RunTool(const std::vector<std::string>& argv, const std::vector<std:
         throw std::runtime_error(argv[0] + " did not end within 10 s");
     }
     if (!WIFEXITED(child.Status()) || WEXITSTATUS(child.Status()) != 0) {
-        throw std::runtime_error(argv[0] + " failed: " + ReadWholeFile(errorPath));
+        throw std::runtime_error(argv[0] + " failed: " + ReadWholeFile(errorPath) + output);
     }
     return output;
 }
