@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "host/common/key_event.h"
+
 namespace host {
 namespace {
 
@@ -168,7 +170,7 @@ void TerminalFrontEnd::Decode(const std::string& bytes) {
     // The screen cannot be seen: Ctrl+C ends the program as Ctrl+Break does, and any other key is
     // dropped, with the bell, not kept for a screen the user has not seen.
     bool broken = std::any_of(keys_.begin(), keys_.end(), [](const KeyEvent& key) {
-        return key.ctrlBreak || key.character == 0x03;
+        return key.ctrlBreak || (key.word & 0xFF) == 0x03;
     });
     if (broken) {
         PressCtrlBreak();
@@ -219,13 +221,7 @@ void TerminalFrontEnd::TakeInput() {
     HandleSignals();
     if (tooSmall_) return;
     ReadInput();
-    for (const KeyEvent& key : keys_) {
-        if (key.ctrlBreak) {
-            pc_.keyboard().PressCtrlBreak();
-        } else {
-            pc_.keyboard().Type(uint16_t(key.scan << 8 | key.character));
-        }
-    }
+    DeliverKeys(keys_, pc_.keyboard());
     keys_.clear();
     held_.clear();
 }

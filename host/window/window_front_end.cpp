@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "host/common/key_event.h"
 #include "machine/emulated/unfinished_files.h"
 
 namespace host {
@@ -193,14 +194,7 @@ void WindowFrontEnd::ToggleFullScreen() {
 }
 
 void WindowFrontEnd::Deliver() {
-    for (const KeyEvent& key : typed_) {
-        if (key.ctrlBreak) {
-            pc_.keyboard().PressCtrlBreak();
-        } else {
-            // Behind the keys that wait: typed faster than the program reads them, none is lost.
-            pc_.keyboard().Type(uint16_t(key.scan << 8 | key.character));
-        }
-    }
+    DeliverKeys(typed_, pc_.keyboard());
     typed_.clear();
 }
 
