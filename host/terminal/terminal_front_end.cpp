@@ -226,31 +226,6 @@ void TerminalFrontEnd::TakeInput() {
     held_.clear();
 }
 
-TerminalFrontEnd::Inputs TerminalFrontEnd::InputsOf(uint64_t frame) const {
-    const emulated::VgaAdapter& vga = pc_.vga();
-    Inputs inputs;
-    memset(&inputs, 0, sizeof inputs);
-    for (int c = 0; c < kTextColours; ++c) inputs.colours[c] = vga.TextColour(uint8_t(c));
-    const uint8_t cursorRegisters[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart,
-                                        vga.cursorEnd};
-    memcpy(inputs.cursor, cursorRegisters, sizeof inputs.cursor);
-    inputs.textBlinkOn = blinking_ && TextBlinkOn(frame);
-    return inputs;
-}
-
-bool TerminalFrontEnd::ShownAsDrawn(uint64_t frame) const {
-    const emulated::VgaAdapter& vga = pc_.vga();
-    if (!look_.ResolvedFrom(vga.TextMemory())) return false;
-    for (int c = 0; c < kTextColours; ++c) {
-        if (vga.TextColour(uint8_t(c)) != inputs_.colours[c]) return false;
-    }
-    const uint8_t cursorRegisters[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart,
-                                        vga.cursorEnd};
-    // The text is as drawn, and so are its blinking cells.
-    return memcmp(cursorRegisters, inputs_.cursor, sizeof cursorRegisters) == 0 &&
-           inputs_.textBlinkOn == (blinking_ && TextBlinkOn(frame));
-}
-
 uint64_t TerminalFrontEnd::NextBlink(uint64_t frame) const {
     // The terminal blinks the cursor itself.
     return NextBlinkChange(frame, false, blinking_);
@@ -313,8 +288,8 @@ void TerminalFrontEnd::Present(uint64_t frame) {
     // A frame that shows nothing new is not waited for, nor one that comes while the terminal has
     // been behind for longer than it takes to answer: that is owed, and drawn by a sleep once the
     // terminal has caught up.
-    if (drawn_ && !tooSmall_ && pc_.bios().beeps == bells_ && !glyphs_.Differs(pc_.vga().Font()) &&
-        ShownAsDrawn(frame)) {
+    if (drawn_ && !tooSmall_ && pc_.bios().beeps == bells_ &&
+        (FrameChanges(pc_.vga(), frame, inputs_) & kShownChanges) == 0) {
         return;
     }
     if (owed_ && Clock::now() - owedSince_ > kAnswerTime && terminal_.Behind()) {
@@ -337,12 +312,11 @@ void TerminalFrontEnd::Draw(uint64_t frame) {
     owed_ = behind;
     if (owed_) return;
     bool fontChanged = glyphs_.Update(vga.Font());
-    if (drawn_ && !fontChanged && ShownAsDrawn(frame)) return;
+    if ((TakeFrameInputs(vga, frame, &inputs_) & kShownChanges) == 0 && drawn_) return;
     blinking_ = AnyBlinking(vga.TextMemory());
-    inputs_ = InputsOf(frame);
     drawn_ = true;
     CellSet changed = look_.Update(vga, glyphs_, fontChanged, frame);
-    std::string bytes = writer_.Frame(look_.cells(), changed, TextColoursOf(vga), CursorOf());
+    std::string bytes = writer_.Frame(look_.cells(), changed, inputs_.colours, CursorOf());
     if (writer_.CursorShapeSet()) terminal_.NoteCursorShapeSet();
     terminal_.NotePaletteEntriesSet(writer_.PaletteEntriesSet());
     if (!bytes.empty()) terminal_.Write(bytes);
@@ -389,8 +363,7 @@ void TerminalFrontEnd::Finish() {
     // in direct colours first, so that it keeps the adapter's, and waited for as the last frame.
     if (writer_.PaletteEntriesSet() != 0 && drawn_ && !tooSmall_) {
         AnsiWriter direct(directColours_, probe_.answers().synchronized);
-        terminal_.Write(
-            direct.Frame(look_.cells(), CellSet::All(), TextColoursOf(pc_.vga()), CursorOf()));
+        terminal_.Write(direct.Frame(look_.cells(), CellSet::All(), inputs_.colours, CursorOf()));
         WaitForTerminal(giveUp);
     }
     std::string leftForTheShell = held_;
