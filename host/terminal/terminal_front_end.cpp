@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "host/common/key_event.h"
+#include "host/common/real_clock_frames.h"
 
 namespace host {
 namespace {
@@ -17,14 +18,6 @@ using Clock = std::chrono::steady_clock;
 // The cursor shows on the screen when its shape lets it and it stands on a cell.
 bool CursorShows(const emulated::VgaAdapter& vga) {
     return vga.CursorVisible() && vga.cursorRow < kRows && vga.cursorColumn < kColumns;
-}
-
-// The last frame whose retrace has started by tick.
-uint64_t LatestRetrace(uint64_t tick) {
-    using emulated::VgaAdapter;
-    return tick < VgaAdapter::kRetraceStart
-               ? 0
-               : (tick - VgaAdapter::kRetraceStart) / emulated::kTicksPerFrame;
 }
 
 }  // namespace
@@ -241,7 +234,7 @@ void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
         Clock::time_point wake = until;
         // A frame owed, once the terminal has caught up, at the time of the screen as it is.
         if (owed_ && !terminal_.Behind()) {
-            Clock::time_point at = clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(from));
+            Clock::time_point at = RetraceTime(clock_, from);
             if (at <= now) {
                 Draw(from);
                 continue;
@@ -249,8 +242,7 @@ void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
             if (at < wake) wake = at;
         }
         if (blink != 0) {
-            Clock::time_point at =
-                clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(blink));
+            Clock::time_point at = RetraceTime(clock_, blink);
             if (at <= now) {
                 Draw(blink);
                 blink = NextBlink(blink);
@@ -280,7 +272,7 @@ void TerminalFrontEnd::CatchUp() {
 void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
     HandleSignals();
     if (!drawn_) Draw(LatestRetrace(pc_.Now()));
-    if (deadline - Clock::now() > emulated::RealClock::kMaxAhead) SleepUntil(deadline);
+    if (!WithinRunAhead(deadline, Clock::now())) SleepUntil(deadline);
 }
 
 void TerminalFrontEnd::Present(uint64_t frame) {
@@ -296,7 +288,7 @@ void TerminalFrontEnd::Present(uint64_t frame) {
         RingBells();
         return;
     }
-    SleepUntil(clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame)));
+    SleepUntil(RetraceTime(clock_, frame));
     Draw(frame);
 }
 
