@@ -5,7 +5,6 @@
 #pragma once
 
 #include <stdint.h>
-#include <string.h>
 
 #include "machine/emulated/vga_adapter.h"
 
@@ -17,8 +16,6 @@ class GlyphMap {
     // Follows the font: recomputes the characters when the font differs from the last one seen,
     // and then returns true.
     bool Update(const uint8_t* font);
-    // Whether the font differs from the last one seen.
-    bool Differs(const uint8_t* font) const { return memcmp(font, font_, sizeof font_) != 0; }
     char32_t Character(uint8_t code) const { return characters_[code]; }
 
   private:

@@ -8,9 +8,7 @@
 namespace host {
 namespace {
 
-void Emit(std::vector<KeyEvent>& out, uint16_t word) {
-    out.push_back(KeyEvent{false, uint8_t(word >> 8), uint8_t(word)});
-}
+void Emit(std::vector<KeyEvent>& out, uint16_t word) { out.push_back(KeyEvent{false, word}); }
 
 void EmitNamed(std::vector<KeyEvent>& out, const char* name, KeyColumn column = kPlain) {
     Emit(out, KeyNamed(name)->words[column]);
@@ -233,7 +231,7 @@ void KeyDecoder::Ground(uint8_t byte, std::vector<KeyEvent>& out) {
     if (byte == 0x1B) {
         state_ = State::kEscape;
     } else if (byte == 0x1C) {
-        out.push_back(KeyEvent{true, 0, 0});
+        out.push_back(KeyEvent{true, 0});
     } else if (byte < 0x20 || byte == 0x7F) {
         EmitControl(out, byte);
     } else if (byte < 0x80) {

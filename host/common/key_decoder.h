@@ -1,7 +1,6 @@
 // Terminal input to BIOS keys: bytes, the escape sequences of xterm, VT220 and rxvt, and UTF-8
-// become the (scan code, character) pairs that INT 16h hands out. The terminal's replies to
-// queries come in on the same input, at any time and in any split, and are taken out whole: a
-// reply never becomes a key.
+// become the BIOS words that INT 16h hands out. The terminal's replies to queries come in on the
+// same input, at any time and in any split, and are taken out whole: a reply never becomes a key.
 #pragma once
 
 #include <stddef.h>
@@ -10,15 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "host/common/key_event.h"
 #include "host/common/utf8.h"
 
 namespace host {
-
-struct KeyEvent {
-    bool ctrlBreak;  // Ctrl+\: the Ctrl+Break key, which puts no pair in the buffer
-    uint8_t scan;
-    uint8_t character;  // 0 for an extended key (arrows, F1, Alt+letter)
-};
 
 // A reply of the terminal: a control sequence with a private marker (CSI ? ... c for DA1,
 // CSI ? ... $ y for DECRQM), an operating system command (OSC, the colour replies) or a device

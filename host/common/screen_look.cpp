@@ -25,34 +25,47 @@ TextColours TextColoursOf(const emulated::VgaAdapter& vga) {
     return colours;
 }
 
+namespace {
+
+// The blink phases as the frame shows them: a phase counts only where something blinks.
+void BlinkPhases(const emulated::VgaAdapter& vga, uint64_t frame, bool* textBlinkOn,
+                 bool* cursorBlinkOn) {
+    *textBlinkOn = AnyBlinking(vga.TextMemory()) && TextBlinkOn(frame);
+    *cursorBlinkOn = vga.CursorVisible() && CursorBlinkOn(frame);
+}
+
+void CursorOf(const emulated::VgaAdapter& vga, uint8_t cursor[4]) {
+    const uint8_t registers[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart, vga.cursorEnd};
+    memcpy(cursor, registers, sizeof registers);
+}
+
+}  // namespace
+
+unsigned FrameChanges(const emulated::VgaAdapter& vga, uint64_t frame, const FrameInputs& inputs) {
+    unsigned changed = 0;
+    if (memcmp(inputs.text, vga.TextMemory(), sizeof inputs.text) != 0) changed |= kTextChanged;
+    if (memcmp(inputs.font, vga.Font(), sizeof inputs.font) != 0) changed |= kFontChanged;
+    const TextColours colours = TextColoursOf(vga);
+    if (memcmp(&inputs.colours, &colours, sizeof colours) != 0) changed |= kColoursChanged;
+    uint8_t cursor[4];
+    CursorOf(vga, cursor);
+    if (memcmp(inputs.cursor, cursor, sizeof cursor) != 0) changed |= kCursorChanged;
+    bool textBlinkOn, cursorBlinkOn;
+    BlinkPhases(vga, frame, &textBlinkOn, &cursorBlinkOn);
+    if (textBlinkOn != inputs.textBlinkOn) changed |= kTextBlinkChanged;
+    if (cursorBlinkOn != inputs.cursorBlinkOn) changed |= kCursorBlinkChanged;
+    return changed;
+}
+
 unsigned TakeFrameInputs(const emulated::VgaAdapter& vga, uint64_t frame, FrameInputs* inputs) {
     // Compared in place, copied only when changed: most frames change nothing.
-    unsigned changed = 0;
-    if (memcmp(inputs->text, vga.TextMemory(), sizeof inputs->text) != 0) {
-        memcpy(inputs->text, vga.TextMemory(), sizeof inputs->text);
-        changed |= kTextChanged;
-    }
-    if (memcmp(inputs->font, vga.Font(), sizeof inputs->font) != 0) {
-        memcpy(inputs->font, vga.Font(), sizeof inputs->font);
-        changed |= kFontChanged;
-    }
-    const TextColours colours = TextColoursOf(vga);
-    if (memcmp(&inputs->colours, &colours, sizeof colours) != 0) {
-        inputs->colours = colours;
-        changed |= kColoursChanged;
-    }
-    const uint8_t cursor[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart, vga.cursorEnd};
-    if (memcmp(inputs->cursor, cursor, sizeof cursor) != 0) {
-        memcpy(inputs->cursor, cursor, sizeof cursor);
-        changed |= kCursorChanged;
-    }
-    // A blink phase changes the frame only where something blinks.
-    const bool textBlinkOn = AnyBlinking(inputs->text) && TextBlinkOn(frame);
-    const bool cursorBlinkOn = vga.CursorVisible() && CursorBlinkOn(frame);
-    if (textBlinkOn != inputs->textBlinkOn || cursorBlinkOn != inputs->cursorBlinkOn) {
-        inputs->textBlinkOn = textBlinkOn;
-        inputs->cursorBlinkOn = cursorBlinkOn;
-        changed |= kBlinkChanged;
+    const unsigned changed = FrameChanges(vga, frame, *inputs);
+    if (changed & kTextChanged) memcpy(inputs->text, vga.TextMemory(), sizeof inputs->text);
+    if (changed & kFontChanged) memcpy(inputs->font, vga.Font(), sizeof inputs->font);
+    if (changed & kColoursChanged) inputs->colours = TextColoursOf(vga);
+    if (changed & kCursorChanged) CursorOf(vga, inputs->cursor);
+    if (changed & (kTextBlinkChanged | kCursorBlinkChanged)) {
+        BlinkPhases(vga, frame, &inputs->textBlinkOn, &inputs->cursorBlinkOn);
     }
     return changed;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <stdint.h>
-#include <string.h>
 
 #include "host/common/glyph_map.h"
 #include "machine/emulated/vga_adapter.h"
@@ -77,11 +76,14 @@ enum FrameChange : unsigned {
     kFontChanged = 2,
     kColoursChanged = 4,
     kCursorChanged = 8,
-    kBlinkChanged = 16,
+    kTextBlinkChanged = 16,
+    kCursorBlinkChanged = 32,
 };
 
+// Which of the frame's inputs differ from those held (0 for none).
+unsigned FrameChanges(const emulated::VgaAdapter& vga, uint64_t frame, const FrameInputs& inputs);
 // Takes the inputs of the frame from the adapter into *inputs; says which differ from what it
-// held (0 for none).
+// held, as FrameChanges does.
 unsigned TakeFrameInputs(const emulated::VgaAdapter& vga, uint64_t frame, FrameInputs* inputs);
 
 // What of its two colours a cell shows: a blank its background alone (a space, which is what
@@ -141,10 +143,6 @@ class ScreenLook {
     CellSet Update(const emulated::VgaAdapter& vga, const GlyphMap& glyphs, bool fontChanged,
                    uint64_t frame);
     const CellLook* cells() const { return cells_; }
-    // Whether the cells were last resolved from this text memory.
-    bool ResolvedFrom(const uint8_t* text) const {
-        return valid_ && memcmp(text, text_, sizeof text_) == 0;
-    }
 
   private:
     bool valid_ = false;

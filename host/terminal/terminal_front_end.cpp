@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+#include "host/common/key_event.h"
+#include "host/common/real_clock_frames.h"
+
 namespace host {
 namespace {
 
@@ -15,14 +18,6 @@ using Clock = std::chrono::steady_clock;
 // The cursor shows on the screen when its shape lets it and it stands on a cell.
 bool CursorShows(const emulated::VgaAdapter& vga) {
     return vga.CursorVisible() && vga.cursorRow < kRows && vga.cursorColumn < kColumns;
-}
-
-// The last frame whose retrace has started by tick.
-uint64_t LatestRetrace(uint64_t tick) {
-    using emulated::VgaAdapter;
-    return tick < VgaAdapter::kRetraceStart
-               ? 0
-               : (tick - VgaAdapter::kRetraceStart) / emulated::kTicksPerFrame;
 }
 
 }  // namespace
@@ -168,7 +163,7 @@ void TerminalFrontEnd::Decode(const std::string& bytes) {
     // The screen cannot be seen: Ctrl+C ends the program as Ctrl+Break does, and any other key is
     // dropped, with the bell, not kept for a screen the user has not seen.
     bool broken = std::any_of(keys_.begin(), keys_.end(), [](const KeyEvent& key) {
-        return key.ctrlBreak || key.character == 0x03;
+        return key.ctrlBreak || (key.word & 0xFF) == 0x03;
     });
     if (broken) {
         PressCtrlBreak();
@@ -219,40 +214,9 @@ void TerminalFrontEnd::TakeInput() {
     HandleSignals();
     if (tooSmall_) return;
     ReadInput();
-    for (const KeyEvent& key : keys_) {
-        if (key.ctrlBreak) {
-            pc_.keyboard().PressCtrlBreak();
-        } else {
-            pc_.keyboard().Type(uint16_t(key.scan << 8 | key.character));
-        }
-    }
+    DeliverKeys(keys_, pc_.keyboard());
     keys_.clear();
     held_.clear();
-}
-
-TerminalFrontEnd::Inputs TerminalFrontEnd::InputsOf(uint64_t frame) const {
-    const emulated::VgaAdapter& vga = pc_.vga();
-    Inputs inputs;
-    memset(&inputs, 0, sizeof inputs);
-    for (int c = 0; c < kTextColours; ++c) inputs.colours[c] = vga.TextColour(uint8_t(c));
-    const uint8_t cursorRegisters[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart,
-                                        vga.cursorEnd};
-    memcpy(inputs.cursor, cursorRegisters, sizeof inputs.cursor);
-    inputs.textBlinkOn = blinking_ && TextBlinkOn(frame);
-    return inputs;
-}
-
-bool TerminalFrontEnd::ShownAsDrawn(uint64_t frame) const {
-    const emulated::VgaAdapter& vga = pc_.vga();
-    if (!look_.ResolvedFrom(vga.TextMemory())) return false;
-    for (int c = 0; c < kTextColours; ++c) {
-        if (vga.TextColour(uint8_t(c)) != inputs_.colours[c]) return false;
-    }
-    const uint8_t cursorRegisters[4] = {vga.cursorRow, vga.cursorColumn, vga.cursorStart,
-                                        vga.cursorEnd};
-    // The text is as drawn, and so are its blinking cells.
-    return memcmp(cursorRegisters, inputs_.cursor, sizeof cursorRegisters) == 0 &&
-           inputs_.textBlinkOn == (blinking_ && TextBlinkOn(frame));
 }
 
 uint64_t TerminalFrontEnd::NextBlink(uint64_t frame) const {
@@ -270,7 +234,7 @@ void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
         Clock::time_point wake = until;
         // A frame owed, once the terminal has caught up, at the time of the screen as it is.
         if (owed_ && !terminal_.Behind()) {
-            Clock::time_point at = clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(from));
+            Clock::time_point at = RetraceTime(clock_, from);
             if (at <= now) {
                 Draw(from);
                 continue;
@@ -278,8 +242,7 @@ void TerminalFrontEnd::SleepUntil(Clock::time_point until) {
             if (at < wake) wake = at;
         }
         if (blink != 0) {
-            Clock::time_point at =
-                clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(blink));
+            Clock::time_point at = RetraceTime(clock_, blink);
             if (at <= now) {
                 Draw(blink);
                 blink = NextBlink(blink);
@@ -309,7 +272,7 @@ void TerminalFrontEnd::CatchUp() {
 void TerminalFrontEnd::WaitUntil(Clock::time_point deadline) {
     HandleSignals();
     if (!drawn_) Draw(LatestRetrace(pc_.Now()));
-    if (deadline - Clock::now() > emulated::RealClock::kMaxAhead) SleepUntil(deadline);
+    if (!WithinRunAhead(deadline, Clock::now())) SleepUntil(deadline);
 }
 
 void TerminalFrontEnd::Present(uint64_t frame) {
@@ -317,15 +280,15 @@ void TerminalFrontEnd::Present(uint64_t frame) {
     // A frame that shows nothing new is not waited for, nor one that comes while the terminal has
     // been behind for longer than it takes to answer: that is owed, and drawn by a sleep once the
     // terminal has caught up.
-    if (drawn_ && !tooSmall_ && pc_.bios().beeps == bells_ && !glyphs_.Differs(pc_.vga().Font()) &&
-        ShownAsDrawn(frame)) {
+    if (drawn_ && !tooSmall_ && pc_.bios().beeps == bells_ &&
+        (FrameChanges(pc_.vga(), frame, inputs_) & kShownChanges) == 0) {
         return;
     }
     if (owed_ && Clock::now() - owedSince_ > kAnswerTime && terminal_.Behind()) {
         RingBells();
         return;
     }
-    SleepUntil(clock_.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame)));
+    SleepUntil(RetraceTime(clock_, frame));
     Draw(frame);
 }
 
@@ -341,12 +304,11 @@ void TerminalFrontEnd::Draw(uint64_t frame) {
     owed_ = behind;
     if (owed_) return;
     bool fontChanged = glyphs_.Update(vga.Font());
-    if (drawn_ && !fontChanged && ShownAsDrawn(frame)) return;
+    if ((TakeFrameInputs(vga, frame, &inputs_) & kShownChanges) == 0 && drawn_) return;
     blinking_ = AnyBlinking(vga.TextMemory());
-    inputs_ = InputsOf(frame);
     drawn_ = true;
     CellSet changed = look_.Update(vga, glyphs_, fontChanged, frame);
-    std::string bytes = writer_.Frame(look_.cells(), changed, TextColoursOf(vga), CursorOf());
+    std::string bytes = writer_.Frame(look_.cells(), changed, inputs_.colours, CursorOf());
     if (writer_.CursorShapeSet()) terminal_.NoteCursorShapeSet();
     terminal_.NotePaletteEntriesSet(writer_.PaletteEntriesSet());
     if (!bytes.empty()) terminal_.Write(bytes);
@@ -393,8 +355,7 @@ void TerminalFrontEnd::Finish() {
     // in direct colours first, so that it keeps the adapter's, and waited for as the last frame.
     if (writer_.PaletteEntriesSet() != 0 && drawn_ && !tooSmall_) {
         AnsiWriter direct(directColours_, probe_.answers().synchronized);
-        terminal_.Write(
-            direct.Frame(look_.cells(), CellSet::All(), TextColoursOf(pc_.vga()), CursorOf()));
+        terminal_.Write(direct.Frame(look_.cells(), CellSet::All(), inputs_.colours, CursorOf()));
         WaitForTerminal(giveUp);
     }
     std::string leftForTheShell = held_;

@@ -63,17 +63,9 @@ class TerminalFrontEnd : public emulated::KeySource {
   private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
-    // What a frame is drawn from besides the text (which look_ keeps) and the font: when none of
-    // it changed, neither did the frame. The blink phase counts only where cells have the blink
-    // bit; the terminal blinks the cursor itself.
-    struct Inputs {
-        emulated::Rgb colours[kTextColours];  // the DAC entries that the text colours show
-        uint8_t cursor[4];                    // row, column, start and end line
-        bool textBlinkOn;
-    };
-    Inputs InputsOf(uint64_t frame) const;
-    // Whether the frame shows what was drawn last: its inputs as they were (the font apart).
-    bool ShownAsDrawn(uint64_t frame) const;
+    // What of the frame differs from the frame drawn last: the cursor's blink is none of it, as
+    // the terminal blinks the cursor itself.
+    static constexpr unsigned kShownChanges = ~unsigned(kCursorBlinkChanged);
     // The next frame after this one whose blink phase changes what the screen drawn shows; 0
     // for none.
     uint64_t NextBlink(uint64_t frame) const;
@@ -120,8 +112,8 @@ class TerminalFrontEnd : public emulated::KeySource {
     std::string held_;            // the bytes they came as, for the shell if they are not taken
     std::string begun_;           // the bytes of the key or reply begun
     ScreenLook look_;
-    Inputs inputs_ = {};
-    bool blinking_ = false;  // whether a cell of the text drawn blinks
+    FrameInputs inputs_ = {};  // what the frame drawn last was drawn from
+    bool blinking_ = false;    // whether a cell of the text drawn blinks
     bool drawn_ = false;
     bool owed_ = false;  // a frame not drawn, as the terminal was behind
     TimePoint owedSince_;

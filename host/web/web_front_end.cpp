@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/common/key_event.h"
 #include "host/common/picture_place.h"
+#include "host/common/real_clock_frames.h"
 #include "host/web/web_page.h"
 
 namespace host {
@@ -54,7 +56,7 @@ void WebFrontEnd::PresentOnTime(const emulated::RealClock& clock, uint64_t frame
     const unsigned changed = TakeFrameInputs(pc_.vga(), frame, &inputs_);
     presented_ = frame;
     if (drawn_ && changed == 0) return;
-    SleepUntil(clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame)));
+    SleepUntil(RetraceTime(clock, frame));
     Draw(frame, changed);
 }
 
@@ -100,14 +102,7 @@ void WebFrontEnd::Place() {
 }
 
 void WebFrontEnd::Deliver() {
-    for (const KeyEvent& key : typed_) {
-        if (key.ctrlBreak) {
-            pc_.keyboard().PressCtrlBreak();
-        } else {
-            // Behind the keys that wait: typed faster than the program reads them, none is lost.
-            pc_.keyboard().Type(uint16_t(key.scan << 8 | key.character));
-        }
-    }
+    DeliverKeys(typed_, pc_.keyboard());
     typed_.clear();
 }
 
@@ -126,19 +121,13 @@ void WebFrontEnd::HandleEvents() {
             if (keys) WebKeys::Paste(event.text, typed_);
             break;
         case page::Event::kCtrlBreak:
-            if (keys) typed_.push_back(KeyEvent{true, 0, 0});
+            if (keys) typed_.push_back(KeyEvent{true, 0});
             break;
         case page::Event::kRunAgain: runAgain_ = ended_; break;
         case page::Event::kResize: Place(); break;
         }
     }
     Deliver();
-}
-
-uint64_t WebFrontEnd::DueFrame(const emulated::RealClock& clock, TimePoint now) const {
-    uint64_t frame = presented_;
-    while (clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame + 1)) <= now) ++frame;
-    return frame;
 }
 
 void WebFrontEnd::SleepUntil(TimePoint until) {
@@ -149,12 +138,12 @@ void WebFrontEnd::SleepUntil(TimePoint until) {
 }
 
 void WebFrontEnd::WaitUntil(const emulated::RealClock& clock, TimePoint deadline) {
-    if (deadline - Clock::now() <= emulated::RealClock::kMaxAhead) return;
+    if (WithinRunAhead(deadline, Clock::now())) return;
     // A long wait (a delay, a key wait): while the PC waits, only a blink changes the screen,
     // which is drawn at the start of its frame's retrace.
     for (;;) {
         TimePoint now = Clock::now();
-        if (uint64_t frame = DueFrame(clock, now); frame != presented_) {
+        if (uint64_t frame = DueFrame(clock, presented_, now); frame != presented_) {
             Present(frame);
             continue;
         }
@@ -163,7 +152,7 @@ void WebFrontEnd::WaitUntil(const emulated::RealClock& clock, TimePoint deadline
         const uint64_t blink = NextBlinkChange(presented_, pc_.vga().CursorVisible(),
                                                AnyBlinking(pc_.vga().TextMemory()));
         if (blink != 0) {
-            wake = std::min(wake, clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(blink)));
+            wake = std::min(wake, RetraceTime(clock, blink));
         }
         SleepUntil(wake);
     }
@@ -179,16 +168,14 @@ void WebFrontEnd::HoldUntilRunAgain(const emulated::RealClock& clock) {
     ended_ = true;
     while (!runAgain_) {
         const TimePoint now = Clock::now();
-        if (uint64_t frame = DueFrame(clock, now); frame != presented_) {
+        if (uint64_t frame = DueFrame(clock, presented_, now); frame != presented_) {
             Present(frame);
             continue;
         }
         // Only a blink changes the screen now; the button ends the sleep as any event does.
         const uint64_t blink = NextBlinkChange(presented_, pc_.vga().CursorVisible(),
                                                AnyBlinking(pc_.vga().TextMemory()));
-        const TimePoint wake =
-            blink != 0 ? clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(blink))
-                       : now + std::chrono::hours(1);
+        const TimePoint wake = blink != 0 ? RetraceTime(clock, blink) : now + std::chrono::hours(1);
         page::Sleep(std::chrono::duration<double, std::milli>(wake - now).count());
         HandleEvents();
     }

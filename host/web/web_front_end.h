@@ -59,8 +59,7 @@ class WebFrontEnd {
     void Draw(uint64_t frame, unsigned changed);
     // Places the canvas in the page's screen area.
     void Place();
-    // The latest frame whose retrace has started by now.
-    uint64_t DueFrame(const emulated::RealClock& clock, TimePoint now) const;
+    // Hands the keys typed since the last look to the PC's keyboard.
     void Deliver();
     // Offers the files of the drive that are new or changed since the last look, once closed.
     void OfferClosedFiles();

@@ -63,9 +63,7 @@ int KeypadDigit(const std::string& code) {
     return -1;
 }
 
-void Emit(std::vector<KeyEvent>& out, uint16_t word) {
-    out.push_back(KeyEvent{false, uint8_t(word >> 8), uint8_t(word)});
-}
+void Emit(std::vector<KeyEvent>& out, uint16_t word) { out.push_back(KeyEvent{false, word}); }
 
 // The character typed, when key is one (KeyboardEvent.key is one character or a name such as
 // "Enter", "Dead" or "Shift").
@@ -85,7 +83,7 @@ void WebKeys::KeyDown(const std::string& code, const std::string& key, unsigned 
     const bool altGraph = modifiers & kWebAltGraph;
     const bool alt = (modifiers & kWebAlt) && !altGraph, ctrl = (modifiers & kWebCtrl) && !altGraph;
     if (code == "Pause") {
-        if (ctrl) out.push_back(KeyEvent{true, 0, 0});  // Ctrl+Break
+        if (ctrl) out.push_back(KeyEvent{true, 0});  // Ctrl+Break
         return;
     }
     if (alt && KeypadDigit(code) >= 0) {

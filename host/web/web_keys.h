@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/common/bios_keys.h"
-#include "host/common/key_decoder.h"
+#include "host/common/key_event.h"
 
 namespace host {
 

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "host/common/key_event.h"
+#include "host/common/real_clock_frames.h"
 #include "machine/emulated/unfinished_files.h"
 
 namespace host {
@@ -106,7 +108,7 @@ void WindowFrontEnd::PresentOnTime(const emulated::RealClock& clock, uint64_t fr
     const unsigned changed = TakeFrameInputs(pc_.vga(), frame, &inputs_);
     presented_ = frame;
     if (drawn_ && changed == 0) return;
-    SleepUntil(clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame)));
+    SleepUntil(RetraceTime(clock, frame));
     Draw(frame, changed);
 }
 
@@ -193,14 +195,7 @@ void WindowFrontEnd::ToggleFullScreen() {
 }
 
 void WindowFrontEnd::Deliver() {
-    for (const KeyEvent& key : typed_) {
-        if (key.ctrlBreak) {
-            pc_.keyboard().PressCtrlBreak();
-        } else {
-            // Behind the keys that wait: typed faster than the program reads them, none is lost.
-            pc_.keyboard().Type(uint16_t(key.scan << 8 | key.character));
-        }
-    }
+    DeliverKeys(typed_, pc_.keyboard());
     typed_.clear();
 }
 
@@ -250,16 +245,6 @@ WindowFrontEnd::Outcome WindowFrontEnd::HandleEvents() {
     return outcome;
 }
 
-WindowFrontEnd::TimePoint WindowFrontEnd::NextRetrace(const emulated::RealClock& clock) const {
-    return clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(presented_ + 1));
-}
-
-uint64_t WindowFrontEnd::DueFrame(const emulated::RealClock& clock, TimePoint now) const {
-    uint64_t frame = presented_;
-    while (clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(frame + 1)) <= now) ++frame;
-    return frame;
-}
-
 void WindowFrontEnd::SleepUntil(TimePoint until) {
     for (TimePoint now = Clock::now(); now < until; now = Clock::now()) {
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
@@ -269,12 +254,12 @@ void WindowFrontEnd::SleepUntil(TimePoint until) {
 }
 
 void WindowFrontEnd::WaitUntil(const emulated::RealClock& clock, TimePoint deadline) {
-    if (deadline - Clock::now() <= emulated::RealClock::kMaxAhead) return;
+    if (WithinRunAhead(deadline, Clock::now())) return;
     // A long wait (a delay, a key wait): while the PC waits, only a blink changes the screen,
     // which is drawn at the start of its frame's retrace.
     for (;;) {
         TimePoint now = Clock::now();
-        if (uint64_t frame = DueFrame(clock, now); frame != presented_) {
+        if (uint64_t frame = DueFrame(clock, presented_, now); frame != presented_) {
             Present(frame);
             continue;
         }
@@ -283,7 +268,7 @@ void WindowFrontEnd::WaitUntil(const emulated::RealClock& clock, TimePoint deadl
         const uint64_t blink = NextBlinkChange(presented_, pc_.vga().CursorVisible(),
                                                AnyBlinking(pc_.vga().TextMemory()));
         if (blink != 0) {
-            wake = std::min(wake, clock.RealTime(emulated::VgaAdapter::RetraceStartOfFrame(blink)));
+            wake = std::min(wake, RetraceTime(clock, blink));
         }
         SleepUntil(wake);
     }
@@ -303,12 +288,12 @@ void WindowFrontEnd::HoldUntilKey(const emulated::RealClock& clock) {
         return;
     }
     for (;;) {
-        if (uint64_t frame = DueFrame(clock, Clock::now()); frame != presented_) {
+        if (uint64_t frame = DueFrame(clock, presented_, Clock::now()); frame != presented_) {
             if (HandleEvents() == Outcome::key) return;
             Present(frame);
             continue;
         }
-        std::this_thread::sleep_until(NextRetrace(clock));
+        std::this_thread::sleep_until(RetraceTime(clock, presented_ + 1));
     }
 }
 

@@ -1,7 +1,7 @@
 // The emulated PC shown in an SDL window: the frames that show something new drawn dot for dot
 // as the VGA draws them (host/snapshot.h) and scaled nearest-neighbour into the window's own
 // surface, drawn on the processor (no OpenGL), and the keys typed into the window put into the
-// keyboard as BIOS pairs.
+// keyboard as BIOS words.
 //
 // On the real clock the emulated time runs ahead of the real time, by up to
 // RealClock::kMaxAhead, as in the terminal: the real time catches up for a frame that shows a
@@ -82,9 +82,6 @@ class WindowFrontEnd {
     // Draws the frame into the picture and shows it, from its inputs that changed (bits of
     // FrameChange) since the frame shown.
     void Draw(uint64_t frame, unsigned changed);
-    // The latest frame whose retrace has started by now, and when the next frame's starts.
-    uint64_t DueFrame(const emulated::RealClock& clock, TimePoint now) const;
-    TimePoint NextRetrace(const emulated::RealClock& clock) const;
     void Deliver();
     // Shows the picture in the window; the picture's rows top to bottom - 1 changed since it
     // was last shown (all of them by default). The whole window is drawn anew when its size,

@@ -41,9 +41,7 @@ int KeypadDigit(SDL_Scancode scancode) {
     return -1;
 }
 
-void Emit(std::vector<KeyEvent>& out, uint16_t word) {
-    out.push_back(KeyEvent{false, uint8_t(word >> 8), uint8_t(word)});
-}
+void Emit(std::vector<KeyEvent>& out, uint16_t word) { out.push_back(KeyEvent{false, word}); }
 
 }  // namespace
 
@@ -60,7 +58,7 @@ void WindowKeys::KeyDown(SDL_Scancode scancode, uint16_t modifiers, std::vector<
     const bool shift = modifiers & KMOD_SHIFT;
     swallowText_ = true;
     if (scancode == SDL_SCANCODE_PAUSE) {
-        if (ctrl) out.push_back(KeyEvent{true, 0, 0});  // Ctrl+Break
+        if (ctrl) out.push_back(KeyEvent{true, 0});  // Ctrl+Break
         return;
     }
     if (alt && KeypadDigit(scancode) >= 0) {

@@ -1,5 +1,5 @@
-// SDL's keyboard events as a PC keyboard gives them: the (scan code, character) pairs that
-// INT 16h hands out, looked up in the BIOS key table by the key's place on the keyboard.
+// SDL's keyboard events as a PC keyboard gives them: the BIOS words that INT 16h hands out,
+// looked up in the BIOS key table by the key's place on the keyboard.
 #pragma once
 
 #include <SDL_keyboard.h>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/common/bios_keys.h"
-#include "host/common/key_decoder.h"
+#include "host/common/key_event.h"
 
 namespace host {
 

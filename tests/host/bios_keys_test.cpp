@@ -6,16 +6,19 @@
 
 #include <stdio.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/common/key_decoder.h"
+#include "host/common/key_event.h"
 #include "host/common/key_script.h"
+#include "machine/emulated/pc.h"
 
 namespace host {
 namespace {
 
-// Keys as "scan:char" hex pairs, "break" for Ctrl+Break.
+// Keys as BIOS words in hex, "break" for Ctrl+Break.
 std::string Pair(bool ctrlBreak, uint16_t word) {
     char text[8];
     snprintf(text, sizeof text, "%04X", word);
@@ -37,7 +40,7 @@ std::vector<std::string> Typed(const std::string& bytes) {
     decoder.Timeout(keys);
     std::vector<std::string> pairs;
     for (const KeyEvent& key : keys) {
-        pairs.push_back(Pair(key.ctrlBreak, uint16_t(key.scan << 8 | key.character)));
+        pairs.push_back(Pair(key.ctrlBreak, key.word));
     }
     return pairs;
 }
@@ -72,6 +75,25 @@ TEST(BiosKeys, EveryPrintableCharacterGivesThePairItIsTypedWith) {
         EXPECT_EQ(Typed(character), std::vector<std::string>{Pair(false, CharacterKey(c))});
         EXPECT_NE(CharacterKey(c) >> 8, 0) << character << " has a key on the US layout";
     }
+}
+
+// Typed keys reach the BIOS buffer as their words, in order; Ctrl+Break among them empties the
+// buffer of those typed before it and leaves its zero word, with those typed after it behind.
+TEST(BiosKeys, TypedKeysReachTheBufferInOrder) {
+    emulated::Pc pc(std::make_unique<emulated::VirtualClock>(), "/nonexistent");
+    pc.TakeInterrupts();
+    KeyDecoder decoder;
+    std::vector<KeyEvent> keys;
+    const std::string bytes =
+        "ab\x1c"
+        "c\x1b[A";
+    decoder.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keys);
+    decoder.Timeout(keys);
+    DeliverKeys(keys, pc.keyboard());
+    std::vector<uint16_t> read;
+    while (pc.keyboard().KeyAvailable()) read.push_back(pc.keyboard().ReadKey());
+    EXPECT_EQ(read, (std::vector<uint16_t>{0x0000, 0x2E63, 0x4800}));
+    EXPECT_TRUE(pc.BreakPressed());
 }
 
 // What a window front end looks up: a key by its name, in any case, and the pair for the shift

@@ -46,19 +46,20 @@ bool IsExtended(uint8_t scan) {
 }
 
 bool IsBiosKey(const host::KeyEvent& k) {
-    if (k.ctrlBreak) return k.scan == 0 && k.character == 0;
-    if (k.character == 0) return IsExtended(k.scan);
+    if (k.ctrlBreak) return k.word == 0;
+    const uint8_t scan = uint8_t(k.word >> 8), character = uint8_t(k.word);
+    if (character == 0) return IsExtended(scan);
     // Typed with Alt on the numeric keypad, or a character beyond ASCII typed as text: code page
     // 437's upper half, and its pilcrow and section sign.
-    if (k.scan == 0) return k.character >= 0x80 || k.character == 0x14 || k.character == 0x15;
+    if (scan == 0) return character >= 0x80 || character == 0x14 || character == 0x15;
     // The characters of each scan code, looked up once: every key of every input asks.
     static const auto characters = [] {
         std::array<const char*, 256> byScan{};
         for (const Key& key : kKeys) byScan[key.scan] = key.characters;
         return byScan;
     }();
-    const char* typed = characters[k.scan];
-    return typed != nullptr && strchr(typed, k.character) != nullptr;
+    const char* typed = characters[scan];
+    return typed != nullptr && strchr(typed, character) != nullptr;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ std::string KeysText(const std::vector<KeyEvent>& keys) {
         if (k.ctrlBreak) {
             snprintf(pair, sizeof pair, "break");
         } else {
-            snprintf(pair, sizeof pair, "%02X%02X", k.scan, k.character);
+            snprintf(pair, sizeof pair, "%04X", k.word);
         }
         text += text.empty() ? "" : " ";
         text += pair;
@@ -25,7 +25,7 @@ std::string KeysText(const std::vector<KeyEvent>& keys) {
     return text;
 }
 
-// The keys a byte string gives, as "scan:char" hex pairs, "break" for Ctrl+Break; the decoder
+// The keys a byte string gives, as BIOS words in hex, "break" for Ctrl+Break; the decoder
 // times out at the end, as the front end does when no more bytes come.
 std::string Decode(const std::string& bytes) {
     KeyDecoder decoder;
@@ -160,7 +160,7 @@ TEST(KeyDecoder, PendingOnlyWhileASequenceMayContinue) {
     decoder.Feed('A', keys);
     EXPECT_FALSE(decoder.Pending());
     ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(keys[1].scan, 0x48);
+    EXPECT_EQ(keys[1].word, 0x4800);  // Up
 }
 
 // The terminal's replies come on the input with the keys, at any time and in any split, with

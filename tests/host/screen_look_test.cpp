@@ -222,4 +222,52 @@ TEST_F(ScreenLookTest, UpdatesResolveOnlyTheCellsThatCanHaveChanged) {
     for (int i = 0; i < host::kCells; ++i) EXPECT_EQ(look.cells()[i], cells[i]) << i;
 }
 
+// Each input of the frame that differs from those held names itself, a blink phase only where
+// something blinks; the check leaves what is held as it was, and the take brings it up to date.
+TEST(FrameInputs, ChangesNameTheInputsThatDiffer) {
+    using namespace host;
+    const struct {
+        const char* name;
+        void (*change)(VgaAdapter&);
+        uint64_t frame;
+        unsigned changes;
+    } cases[] = {
+        {"nothing", [](VgaAdapter&) {}, 1, 0},
+        {"a cell", [](VgaAdapter& v) { v.TextMemory()[2] = 'X'; }, 1, kTextChanged},
+        {"a glyph", [](VgaAdapter& v) { v.Font()['A' * 16 + 3] ^= 0x10; }, 1, kFontChanged},
+        {"a DAC entry shown",
+         [](VgaAdapter& v) {
+             v.SetDac(7, Rgb{63, 63, 63});
+         },
+         1, kColoursChanged},
+        {"a DAC entry not shown",
+         [](VgaAdapter& v) {
+             v.SetDac(200, Rgb{63, 63, 63});
+         },
+         1, 0},
+        {"the cursor's place", [](VgaAdapter& v) { v.cursorColumn = 5; }, 1, kCursorChanged},
+        {"the cursor's blink while it shows", [](VgaAdapter&) {}, 8, kCursorBlinkChanged},
+        {"the cursor hidden", [](VgaAdapter& v) { v.cursorStart = 0x20; }, 1,
+         kCursorChanged | kCursorBlinkChanged},
+        {"the text's blink where nothing blinks", [](VgaAdapter&) {}, 16, 0},
+        {"a cell made to blink in its hidden phase",
+         [](VgaAdapter& v) { v.TextMemory()[1] = 0x8C; }, 16, kTextChanged},
+        {"a cell made to blink", [](VgaAdapter& v) { v.TextMemory()[1] = 0x8C; }, 1,
+         kTextChanged | kTextBlinkChanged},
+    };
+    for (const auto& c : cases) {
+        VgaAdapter adapter;
+        memcpy(adapter.Font(), emulated::romFont8x16, 4096);
+        adapter.TextMemory()[0] = 'A';
+        adapter.TextMemory()[1] = 0x07;
+        adapter.cursorEnd = 15;
+        FrameInputs held = {};
+        TakeFrameInputs(adapter, 0, &held);
+        c.change(adapter);
+        EXPECT_EQ(FrameChanges(adapter, c.frame, held), c.changes) << c.name;
+        EXPECT_EQ(TakeFrameInputs(adapter, c.frame, &held), c.changes) << c.name;
+        EXPECT_EQ(FrameChanges(adapter, c.frame, held), 0u) << c.name;
+    }
+}
+
 }  // namespace

@@ -20,7 +20,7 @@ std::string KeysText(const std::vector<host::KeyEvent>& keys) {
     std::string text;
     for (const host::KeyEvent& k : keys) {
         char pair[8];
-        snprintf(pair, sizeof pair, "%02X%02X", k.scan, k.character);
+        snprintf(pair, sizeof pair, "%04X", k.word);
         text += (text.empty() ? "" : " ") + std::string(pair);
     }
     return text;

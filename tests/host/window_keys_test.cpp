@@ -25,7 +25,7 @@ Event Down(SDL_Scancode key, uint16_t modifiers = KMOD_NONE) {
 Event Up(SDL_Scancode key) { return {Event::up, key, KMOD_NONE, nullptr}; }
 Event Text(const char* utf8) { return {Event::text, SDL_SCANCODE_UNKNOWN, KMOD_NONE, utf8}; }
 
-// The pairs as "scan:char" hex words, "break" for Ctrl+Break.
+// The keys as BIOS words in hex, "break" for Ctrl+Break.
 std::string Pairs(const std::vector<Event>& events) {
     WindowKeys keys;
     std::vector<KeyEvent> out;
@@ -39,7 +39,7 @@ std::string Pairs(const std::vector<Event>& events) {
     std::string pairs;
     for (const KeyEvent& key : out) {
         char word[8];
-        snprintf(word, sizeof word, "%04X", unsigned(key.scan << 8 | key.character));
+        snprintf(word, sizeof word, "%04X", key.word);
         pairs += (pairs.empty() ? "" : " ") + (key.ctrlBreak ? std::string("break") : word);
     }
     return pairs;

@@ -28,7 +28,7 @@ std::string Words(const std::vector<KeyEvent>& out) {
     std::string words;
     for (const KeyEvent& key : out) {
         char word[8];
-        snprintf(word, sizeof word, "%04X", unsigned(key.scan << 8 | key.character));
+        snprintf(word, sizeof word, "%04X", unsigned(key.word));
         words += (words.empty() ? "" : " ") + (key.ctrlBreak ? std::string("break") : word);
     }
     return words;
