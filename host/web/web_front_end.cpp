@@ -10,7 +10,6 @@
 
 #include "host/common/key_event.h"
 #include "host/common/picture_place.h"
-#include "host/common/real_clock_frames.h"
 #include "host/web/web_page.h"
 
 namespace host {
@@ -30,7 +29,7 @@ void Paint(const Rgb8& colour, uint8_t* pixel) {
 }  // namespace
 
 WebFrontEnd::WebFrontEnd(emulated::Pc& pc, std::string drive)
-    : pc_(pc),
+    : RealClockRun(pc),
       drive_(std::move(drive)),
       cells_(kCells),
       shown_(kCells),
@@ -40,30 +39,15 @@ WebFrontEnd::WebFrontEnd(emulated::Pc& pc, std::string drive)
     Place();
 }
 
-void WebFrontEnd::Present(uint64_t frame) {
-    // The PC's clock may lag the real time that this front end has drawn a frame by: its
-    // frame listener then names a frame already drawn, whose blink phase stays.
-    if (frame > presented_) presented_ = frame;
-    frame = presented_;
-    const unsigned changed = TakeFrameInputs(pc_.vga(), frame, &inputs_);
-    if (drawn_ && changed == 0) return;
-    Draw(frame, changed);
-}
-
 void WebFrontEnd::PresentOnTime(const emulated::RealClock& clock, uint64_t frame) {
     OfferClosedFiles();
-    if (frame <= presented_) return;  // drawn already, while the PC's clock lagged
-    const unsigned changed = TakeFrameInputs(pc_.vga(), frame, &inputs_);
-    presented_ = frame;
-    if (drawn_ && changed == 0) return;
-    SleepUntil(RetraceTime(clock, frame));
-    Draw(frame, changed);
+    RealClockRun::PresentOnTime(clock, frame);
 }
 
 void WebFrontEnd::Draw(uint64_t frame, unsigned changed) {
     // cells_ holds the frame shown: a fade or the pulse only recolours it, and then only the
     // cells' colours can differ from those shown.
-    const bool recoloured = drawn_ && changed == kColoursChanged;
+    const bool recoloured = Drawn() && changed == kColoursChanged;
     if (recoloured) {
         RecolourCells(pc_.vga(), cells_.data());
     } else {
@@ -74,7 +58,7 @@ void WebFrontEnd::Draw(uint64_t frame, unsigned changed) {
         const CellDots& dots = cells_[size_t(cell)];
         CellDots& shown = shown_[size_t(cell)];
         if (recoloured ? dots.foreground == shown.foreground && dots.background == shown.background
-                       : drawn_ && dots == shown) {
+                       : Drawn() && dots == shown) {
             continue;
         }
         shown = dots;
@@ -91,7 +75,6 @@ void WebFrontEnd::Draw(uint64_t frame, unsigned changed) {
             }
         }
     }
-    drawn_ = true;
     if (bottom >= 0) page::ShowRows(top * kCellHeight, (bottom - top + 1) * kCellHeight);
 }
 
@@ -130,55 +113,20 @@ void WebFrontEnd::HandleEvents() {
     Deliver();
 }
 
-void WebFrontEnd::SleepUntil(TimePoint until) {
-    for (TimePoint now = Clock::now(); now < until; now = Clock::now()) {
-        page::Sleep(std::chrono::duration<double, std::milli>(until - now).count());
-        HandleEvents();
-    }
-}
-
-void WebFrontEnd::WaitUntil(const emulated::RealClock& clock, TimePoint deadline) {
-    if (WithinRunAhead(deadline, Clock::now())) return;
-    // A long wait (a delay, a key wait): while the PC waits, only a blink changes the screen,
-    // which is drawn at the start of its frame's retrace.
-    for (;;) {
-        TimePoint now = Clock::now();
-        if (uint64_t frame = DueFrame(clock, presented_, now); frame != presented_) {
-            Present(frame);
-            continue;
-        }
-        if (now >= deadline) return;
-        TimePoint wake = deadline;
-        const uint64_t blink = NextBlinkChange(presented_, pc_.vga().CursorVisible(),
-                                               AnyBlinking(pc_.vga().TextMemory()));
-        if (blink != 0) {
-            wake = std::min(wake, RetraceTime(clock, blink));
-        }
-        SleepUntil(wake);
-    }
+void WebFrontEnd::WaitForEvents(TimePoint until) {
+    const double wait = std::chrono::duration<double, std::milli>(until - Clock::now()).count();
+    page::Sleep(std::max(wait, 0.0));
+    HandleEvents();
 }
 
 void WebFrontEnd::CatchUp(const emulated::RealClock& clock) {
-    SleepUntil(clock.RealTime(pc_.Now()));
-    Present(pc_.Frame());
+    RealClockRun::CatchUp(clock);
     OfferClosedFiles();
 }
 
 void WebFrontEnd::HoldUntilRunAgain(const emulated::RealClock& clock) {
     ended_ = true;
-    while (!runAgain_) {
-        const TimePoint now = Clock::now();
-        if (uint64_t frame = DueFrame(clock, presented_, now); frame != presented_) {
-            Present(frame);
-            continue;
-        }
-        // Only a blink changes the screen now; the button ends the sleep as any event does.
-        const uint64_t blink = NextBlinkChange(presented_, pc_.vga().CursorVisible(),
-                                               AnyBlinking(pc_.vga().TextMemory()));
-        const TimePoint wake = blink != 0 ? RetraceTime(clock, blink) : now + std::chrono::hours(1);
-        page::Sleep(std::chrono::duration<double, std::milli>(wake - now).count());
-        HandleEvents();
-    }
+    HoldUntil(clock, runAgain_);
 }
 
 std::map<std::string, std::string> WebFrontEnd::DriveFiles() const {

@@ -11,35 +11,26 @@
 
 #include <stdint.h>
 
-#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "host/common/real_clock_run.h"
 #include "host/common/snapshot.h"
 #include "host/web/web_keys.h"
 #include "machine/emulated/pc.h"
 
 namespace host {
 
-class WebFrontEnd {
+class WebFrontEnd final : public RealClockRun {
   public:
-    using TimePoint = std::chrono::steady_clock::time_point;
-
     // The PC whose drive is the page's directory at drive.
     WebFrontEnd(emulated::Pc& pc, std::string drive);
 
-    // The frame listener on the virtual clock: draws what changed since the frame shown.
-    void Present(uint64_t frame);
     // The frame listener on the real clock: a frame that shows something new is drawn at the
     // real time of its retrace, which clock gives. A file that the program closed since is
     // offered for download.
     void PresentOnTime(const emulated::RealClock& clock, uint64_t frame);
-
-    // The real clock's waiter: lets the emulated time run ahead; once the deadline is more than
-    // RealClock::kMaxAhead away, takes the page's events until it and draws the frames that
-    // change meanwhile (a blink). clock paces the frames.
-    void WaitUntil(const emulated::RealClock& clock, TimePoint deadline);
 
     // At the program's end: the real time catches up with the emulated time, which ran ahead,
     // the screen the program left is drawn and the files it closed are offered.
@@ -52,11 +43,12 @@ class WebFrontEnd {
   private:
     // Takes the events that the page queued.
     void HandleEvents();
-    // Sleeps until the time, taking the page's events as they come.
-    void SleepUntil(TimePoint until);
+    // Hands the browser its thread until the time or the page's next event, and takes the
+    // events.
+    void WaitForEvents(TimePoint until) override;
     // Draws the frame into the pixels and shows the rows that changed, from its inputs that
     // changed (bits of FrameChange) since the frame shown.
-    void Draw(uint64_t frame, unsigned changed);
+    void Draw(uint64_t frame, unsigned changed) override;
     // Places the canvas in the page's screen area.
     void Place();
     // Hands the keys typed since the last look to the PC's keyboard.
@@ -66,14 +58,10 @@ class WebFrontEnd {
     // The regular files of the drive, by name: their node, time stamp and contents.
     std::map<std::string, std::string> DriveFiles() const;
 
-    emulated::Pc& pc_;
     const std::string drive_;
-    FrameInputs inputs_ = {};      // what the frame shown was drawn from
     std::vector<CellDots> cells_;  // the frame being drawn; once drawn, the one shown
     std::vector<CellDots> shown_;  // the cells in the pixels
     std::vector<uint8_t> pixels_;  // the picture, RGBA, 720x400
-    bool drawn_ = false;           // shown_ and the pixels hold a frame
-    uint64_t presented_ = 0;       // the last frame presented
     bool ended_ = false;           // the program has ended: keys no longer reach it
     bool runAgain_ = false;        // the Run again button was pressed after the end
     WebKeys keys_;

@@ -9,10 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "host/common/key_event.h"
-#include "host/common/real_clock_frames.h"
 #include "machine/emulated/unfinished_files.h"
 
 namespace host {
@@ -47,7 +45,10 @@ int OnDisplayLost(Display*) { HangUp(true); }
 }  // namespace
 
 WindowFrontEnd::WindowFrontEnd(emulated::Pc& pc)
-    : pc_(pc), cells_(kCells), shown_(kCells), pixels_(size_t(kSnapshotWidth) * kSnapshotHeight) {}
+    : RealClockRun(pc),
+      cells_(kCells),
+      shown_(kCells),
+      pixels_(size_t(kSnapshotWidth) * kSnapshotHeight) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
     if (window_) SDL_DestroyWindow(window_);
@@ -93,29 +94,10 @@ void WindowFrontEnd::CatchInterrupts() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-void WindowFrontEnd::Present(uint64_t frame) {
-    // The PC's clock may lag the real time that this front end has drawn a frame by: its
-    // frame listener then names a frame already drawn, whose blink phase stays.
-    if (frame > presented_) presented_ = frame;
-    frame = presented_;
-    const unsigned changed = TakeFrameInputs(pc_.vga(), frame, &inputs_);
-    if (drawn_ && changed == 0) return;
-    Draw(frame, changed);
-}
-
-void WindowFrontEnd::PresentOnTime(const emulated::RealClock& clock, uint64_t frame) {
-    if (frame <= presented_) return;  // drawn already, while the PC's clock lagged
-    const unsigned changed = TakeFrameInputs(pc_.vga(), frame, &inputs_);
-    presented_ = frame;
-    if (drawn_ && changed == 0) return;
-    SleepUntil(RetraceTime(clock, frame));
-    Draw(frame, changed);
-}
-
 void WindowFrontEnd::Draw(uint64_t frame, unsigned changed) {
     // cells_ holds the frame shown: a fade or the pulse only recolours it, and then only the
     // cells' colours can differ from those shown.
-    const bool recoloured = drawn_ && changed == kColoursChanged;
+    const bool recoloured = Drawn() && changed == kColoursChanged;
     if (recoloured) {
         RecolourCells(pc_.vga(), cells_.data());
     } else {
@@ -126,7 +108,7 @@ void WindowFrontEnd::Draw(uint64_t frame, unsigned changed) {
         const CellDots& dots = cells_[size_t(cell)];
         const CellDots& shown = shown_[size_t(cell)];
         if (recoloured ? dots.foreground == shown.foreground && dots.background == shown.background
-                       : drawn_ && dots == shown) {
+                       : Drawn() && dots == shown) {
             continue;
         }
         shown_[size_t(cell)] = dots;
@@ -142,7 +124,6 @@ void WindowFrontEnd::Draw(uint64_t frame, unsigned changed) {
             }
         }
     }
-    drawn_ = true;
     if (bottom >= 0) Show(top * kCellHeight, (bottom + 1) * kCellHeight);
 }
 
@@ -191,7 +172,7 @@ void WindowFrontEnd::Show(int top, int bottom) {
 void WindowFrontEnd::ToggleFullScreen() {
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (drawn_) Show();
+    if (Drawn()) Show();
 }
 
 void WindowFrontEnd::Deliver() {
@@ -210,7 +191,7 @@ WindowFrontEnd::Outcome WindowFrontEnd::Handle(const SDL_Event& event) {
             return Outcome::key;
         }
         redraw_ = true;  // exposed, resized, maximised or restored: drawn anew
-        if (drawn_) Show();
+        if (Drawn()) Show();
         return Outcome::none;
     case SDL_KEYDOWN:
         if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
@@ -241,42 +222,16 @@ WindowFrontEnd::Outcome WindowFrontEnd::HandleEvents() {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (Handle(event) == Outcome::key) outcome = Outcome::key;
     }
+    if (ended_ && outcome == Outcome::key) keyAfterEnd_ = true;
     Deliver();
     return outcome;
 }
 
-void WindowFrontEnd::SleepUntil(TimePoint until) {
-    for (TimePoint now = Clock::now(); now < until; now = Clock::now()) {
-        auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
-        // An event, or a signal (SIGINT) that ends the wait early.
-        if (SDL_WaitEventTimeout(nullptr, int(wait)) != 0 || interrupted) HandleEvents();
-    }
-}
-
-void WindowFrontEnd::WaitUntil(const emulated::RealClock& clock, TimePoint deadline) {
-    if (WithinRunAhead(deadline, Clock::now())) return;
-    // A long wait (a delay, a key wait): while the PC waits, only a blink changes the screen,
-    // which is drawn at the start of its frame's retrace.
-    for (;;) {
-        TimePoint now = Clock::now();
-        if (uint64_t frame = DueFrame(clock, presented_, now); frame != presented_) {
-            Present(frame);
-            continue;
-        }
-        if (now >= deadline) return;
-        TimePoint wake = deadline;
-        const uint64_t blink = NextBlinkChange(presented_, pc_.vga().CursorVisible(),
-                                               AnyBlinking(pc_.vga().TextMemory()));
-        if (blink != 0) {
-            wake = std::min(wake, RetraceTime(clock, blink));
-        }
-        SleepUntil(wake);
-    }
-}
-
-void WindowFrontEnd::CatchUp(const emulated::RealClock& clock) {
-    SleepUntil(clock.RealTime(pc_.Now()));
-    Present(pc_.Frame());
+void WindowFrontEnd::WaitForEvents(TimePoint until) {
+    const auto wait = std::max<int64_t>(
+        0, std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count());
+    // An event, or a signal (SIGINT) that ends the wait early.
+    if (SDL_WaitEventTimeout(nullptr, int(wait)) != 0 || interrupted) HandleEvents();
 }
 
 void WindowFrontEnd::HoldUntilKey(const emulated::RealClock& clock) {
@@ -287,14 +242,9 @@ void WindowFrontEnd::HoldUntilKey(const emulated::RealClock& clock) {
         pc_.keyboard().Queued() != 0) {
         return;
     }
-    for (;;) {
-        if (uint64_t frame = DueFrame(clock, presented_, Clock::now()); frame != presented_) {
-            if (HandleEvents() == Outcome::key) return;
-            Present(frame);
-            continue;
-        }
-        std::this_thread::sleep_until(RetraceTime(clock, presented_ + 1));
-    }
+    // The events are taken at each retrace, a key's press with its release: the window closes
+    // once both have reached it.
+    HoldUntil(clock, keyAfterEnd_, true);
 }
 
 void WindowFrontEnd::HoldUntilInput(uint64_t frame) {

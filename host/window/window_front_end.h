@@ -11,11 +11,11 @@
 
 #include <stdint.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "host/common/picture_place.h"
+#include "host/common/real_clock_run.h"
 #include "host/common/snapshot.h"
 #include "host/window/window_keys.h"
 #include "machine/emulated/pc.h"
@@ -26,12 +26,10 @@ union SDL_Event;
 
 namespace host {
 
-class WindowFrontEnd {
+class WindowFrontEnd final : public RealClockRun {
   public:
-    using TimePoint = std::chrono::steady_clock::time_point;
-
     explicit WindowFrontEnd(emulated::Pc& pc);
-    ~WindowFrontEnd();
+    ~WindowFrontEnd() override;
     WindowFrontEnd(const WindowFrontEnd&) = delete;
     WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
 
@@ -45,21 +43,6 @@ class WindowFrontEnd {
 
     // Whether keys typed into the window reach the PC (not while a key script types).
     void TakeKeys(bool take) { takeKeys_ = take; }
-
-    // The frame listener on the virtual clock: draws what changed since the frame shown.
-    void Present(uint64_t frame);
-    // The frame listener on the real clock: a frame that shows something new is drawn at the
-    // real time of its retrace, which clock gives.
-    void PresentOnTime(const emulated::RealClock& clock, uint64_t frame);
-
-    // The real clock's waiter: lets the emulated time run ahead; once the deadline is more than
-    // RealClock::kMaxAhead away, handles the window's events until it and draws the frames
-    // that change meanwhile (a blink). clock paces the frames.
-    void WaitUntil(const emulated::RealClock& clock, TimePoint deadline);
-
-    // At the program's end: the real time catches up with the emulated time, which ran ahead,
-    // and the screen the program left is drawn.
-    void CatchUp(const emulated::RealClock& clock);
 
     // After the program's end: shows the screen it left, its frames paced by clock (the cursor
     // blinks on), until a key is pressed or the window is closed. A key that the program left
@@ -77,11 +60,11 @@ class WindowFrontEnd {
     Outcome Handle(const SDL_Event& event);
     // Handles the events that came since the last call (and SIGINT).
     Outcome HandleEvents();
-    // Sleeps until the time, handling the window's events (and SIGINT) as they come.
-    void SleepUntil(TimePoint until);
+    // Waits until the time or the window's next event (or SIGINT), and handles the events.
+    void WaitForEvents(TimePoint until) override;
     // Draws the frame into the picture and shows it, from its inputs that changed (bits of
     // FrameChange) since the frame shown.
-    void Draw(uint64_t frame, unsigned changed);
+    void Draw(uint64_t frame, unsigned changed) override;
     void Deliver();
     // Shows the picture in the window; the picture's rows top to bottom - 1 changed since it
     // was last shown (all of them by default). The whole window is drawn anew when its size,
@@ -89,19 +72,16 @@ class WindowFrontEnd {
     void Show(int top = 0, int bottom = kSnapshotHeight);
     void ToggleFullScreen();
 
-    emulated::Pc& pc_;
     SDL_Window* window_ = nullptr;
-    FrameInputs inputs_ = {};         // what the frame shown was drawn from
     std::vector<CellDots> cells_;     // the frame being drawn; once drawn, the one shown
     std::vector<CellDots> shown_;     // the cells in the picture
     std::vector<uint32_t> pixels_;    // the picture, XRGB8888, 720x400
-    bool drawn_ = false;              // shown_ and the picture hold a frame
     PictureScaler scaler_;            // the picture's place in the window surface
     SDL_Surface* surface_ = nullptr;  // the window surface that the picture was last drawn on
     bool redraw_ = true;              // the window surface is to be drawn whole
-    uint64_t presented_ = 0;          // the last frame presented
     bool takeKeys_ = true;
-    bool ended_ = false;  // the program has ended: a close no longer hangs up
+    bool ended_ = false;        // the program has ended: a close no longer hangs up
+    bool keyAfterEnd_ = false;  // a key was pressed, or the window closed, after the end
     WindowKeys keys_;
     std::vector<KeyEvent> typed_;
 };
