@@ -17,25 +17,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kBytesPerPixel = 4;  // RGBA, as the canvas takes them
-
-void Paint(const Rgb8& colour, uint8_t* pixel) {
-    pixel[0] = colour.r;
-    pixel[1] = colour.g;
-    pixel[2] = colour.b;
-    pixel[3] = 0xFF;
-}
+// A dot as the canvas takes it: its bytes red, green, blue and alpha in memory (WebAssembly
+// keeps its words little-endian).
+uint32_t Rgba(const Rgb8& c) { return 0xFF000000u | uint32_t(c.b) << 16 | c.g << 8 | c.r; }
 
 }  // namespace
 
 WebFrontEnd::WebFrontEnd(emulated::Pc& pc, std::string drive)
-    : RealClockRun(pc),
-      drive_(std::move(drive)),
-      cells_(kCells),
-      shown_(kCells),
-      pixels_(size_t(kSnapshotWidth) * kSnapshotHeight * kBytesPerPixel),
-      known_(DriveFiles()) {
-    page::SetPixels(pixels_.data());
+    : RealClockRun(pc), drive_(std::move(drive)), painter_(Rgba), known_(DriveFiles()) {
+    page::SetPixels(reinterpret_cast<const uint8_t*>(painter_.Pixels()));
     Place();
 }
 
@@ -45,37 +35,9 @@ void WebFrontEnd::PresentOnTime(const emulated::RealClock& clock, uint64_t frame
 }
 
 void WebFrontEnd::Draw(uint64_t frame, unsigned changed) {
-    // cells_ holds the frame shown: a fade or the pulse only recolours it, and then only the
-    // cells' colours can differ from those shown.
-    const bool recoloured = Drawn() && changed == kColoursChanged;
-    if (recoloured) {
-        RecolourCells(pc_.vga(), cells_.data());
-    } else {
-        DrawCells(pc_.vga(), frame, cells_.data());
-    }
-    int top = kRows, bottom = -1;  // the rows of cells that changed
-    for (int cell = 0; cell < kCells; ++cell) {
-        const CellDots& dots = cells_[size_t(cell)];
-        CellDots& shown = shown_[size_t(cell)];
-        if (recoloured ? dots.foreground == shown.foreground && dots.background == shown.background
-                       : Drawn() && dots == shown) {
-            continue;
-        }
-        shown = dots;
-        const int row = cell / kColumns;
-        top = std::min(top, row);
-        bottom = std::max(bottom, row);
-        uint8_t* line =
-            &pixels_[size_t(row * kCellHeight * kSnapshotWidth + cell % kColumns * kCellWidth) *
-                     kBytesPerPixel];
-        for (int y = 0; y < kCellHeight; ++y, line += kSnapshotWidth * kBytesPerPixel) {
-            for (int dot = 0; dot < kCellWidth; ++dot) {
-                Paint(dots.lines[y] & (0x100 >> dot) ? dots.foreground : dots.background,
-                      line + dot * kBytesPerPixel);
-            }
-        }
-    }
-    if (bottom >= 0) page::ShowRows(top * kCellHeight, (bottom - top + 1) * kCellHeight);
+    int first, end;
+    painter_.Paint(pc_.vga(), frame, changed, &first, &end);
+    if (first < end) page::ShowRows(first, end - first);
 }
 
 void WebFrontEnd::Place() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/frame_painter.h"
 #include "host/common/real_clock_run.h"
 #include "host/common/snapshot.h"
 #include "host/web/web_keys.h"
@@ -59,11 +60,9 @@ class WebFrontEnd final : public RealClockRun {
     std::map<std::string, std::string> DriveFiles() const;
 
     const std::string drive_;
-    std::vector<CellDots> cells_;  // the frame being drawn; once drawn, the one shown
-    std::vector<CellDots> shown_;  // the cells in the pixels
-    std::vector<uint8_t> pixels_;  // the picture, RGBA, 720x400
-    bool ended_ = false;           // the program has ended: keys no longer reach it
-    bool runAgain_ = false;        // the Run again button was pressed after the end
+    FramePainter painter_;   // the picture, RGBA
+    bool ended_ = false;     // the program has ended: keys no longer reach it
+    bool runAgain_ = false;  // the Run again button was pressed after the end
     WebKeys keys_;
     std::vector<KeyEvent> typed_;
     std::map<std::string, std::string> known_;  // the drive's files at the last look

@@ -44,11 +44,7 @@ int OnDisplayLost(Display*) { HangUp(true); }
 
 }  // namespace
 
-WindowFrontEnd::WindowFrontEnd(emulated::Pc& pc)
-    : RealClockRun(pc),
-      cells_(kCells),
-      shown_(kCells),
-      pixels_(size_t(kSnapshotWidth) * kSnapshotHeight) {}
+WindowFrontEnd::WindowFrontEnd(emulated::Pc& pc) : RealClockRun(pc), painter_(Pixel) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
     if (window_) SDL_DestroyWindow(window_);
@@ -95,36 +91,9 @@ void WindowFrontEnd::CatchInterrupts() {
 }
 
 void WindowFrontEnd::Draw(uint64_t frame, unsigned changed) {
-    // cells_ holds the frame shown: a fade or the pulse only recolours it, and then only the
-    // cells' colours can differ from those shown.
-    const bool recoloured = Drawn() && changed == kColoursChanged;
-    if (recoloured) {
-        RecolourCells(pc_.vga(), cells_.data());
-    } else {
-        DrawCells(pc_.vga(), frame, cells_.data());
-    }
-    int top = kRows, bottom = -1;  // the rows of cells that changed
-    for (int cell = 0; cell < kCells; ++cell) {
-        const CellDots& dots = cells_[size_t(cell)];
-        const CellDots& shown = shown_[size_t(cell)];
-        if (recoloured ? dots.foreground == shown.foreground && dots.background == shown.background
-                       : Drawn() && dots == shown) {
-            continue;
-        }
-        shown_[size_t(cell)] = dots;
-        int row = cell / kColumns;
-        top = std::min(top, row);
-        bottom = std::max(bottom, row);
-        const uint32_t fg = Pixel(dots.foreground), bg = Pixel(dots.background);
-        uint32_t* p =
-            &pixels_[size_t(row * kCellHeight * kSnapshotWidth + cell % kColumns * kCellWidth)];
-        for (int line = 0; line < kCellHeight; ++line, p += kSnapshotWidth) {
-            for (int dot = 0; dot < kCellWidth; ++dot) {
-                p[dot] = dots.lines[line] & (0x100 >> dot) ? fg : bg;
-            }
-        }
-    }
-    if (bottom >= 0) Show(top * kCellHeight, (bottom + 1) * kCellHeight);
+    int first, end;
+    painter_.Paint(pc_.vga(), frame, changed, &first, &end);
+    if (first < end) Show(first, end);
 }
 
 void WindowFrontEnd::Show(int top, int bottom) {
@@ -146,7 +115,7 @@ void WindowFrontEnd::Show(int top, int bottom) {
         // The picture's own dots: only the rows that show the picture's changed rows are
         // scaled, and only they go to the window.
         int first, end;
-        scaler_.Scale(pixels_.data(), top, bottom, static_cast<uint8_t*>(surface->pixels),
+        scaler_.Scale(painter_.Pixels(), top, bottom, static_cast<uint8_t*>(surface->pixels),
                       surface->pitch, &first, &end);
         SDL_Rect rows = {place.x, first, place.width, end - first};
         if (redraw_) {
@@ -158,7 +127,7 @@ void WindowFrontEnd::Show(int top, int bottom) {
         // A display of another depth or order: SDL converts the dots as it scales them, the
         // same dots as the scaler's.
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-            pixels_.data(), kSnapshotWidth, kSnapshotHeight, 32,
+            painter_.Pixels(), kSnapshotWidth, kSnapshotHeight, 32,
             kSnapshotWidth * int(sizeof(uint32_t)), SDL_PIXELFORMAT_RGB888);
         SDL_Rect target = {place.x, place.y, place.width, place.height};
         if (picture) SDL_BlitScaled(picture, nullptr, surface, &target);

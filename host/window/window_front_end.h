@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/frame_painter.h"
 #include "host/common/picture_place.h"
 #include "host/common/real_clock_run.h"
 #include "host/common/snapshot.h"
@@ -73,9 +74,7 @@ class WindowFrontEnd final : public RealClockRun {
     void ToggleFullScreen();
 
     SDL_Window* window_ = nullptr;
-    std::vector<CellDots> cells_;     // the frame being drawn; once drawn, the one shown
-    std::vector<CellDots> shown_;     // the cells in the picture
-    std::vector<uint32_t> pixels_;    // the picture, XRGB8888, 720x400
+    FramePainter painter_;            // the picture, XRGB8888
     PictureScaler scaler_;            // the picture's place in the window surface
     SDL_Surface* surface_ = nullptr;  // the window surface that the picture was last drawn on
     bool redraw_ = true;              // the window surface is to be drawn whole
